@@ -1,0 +1,79 @@
+// One channel of the mid/side engine: an effect slot with click-free type switching,
+// dry/wet mix, auto gain, On, Volume and an output guard.
+#pragma once
+
+#include "ParamSpecs.hpp"
+#include "effects/AmpEffect.hpp"
+#include "effects/DelayEffect.hpp"
+#include "effects/FilterEffect.hpp"
+#include "effects/PhaserEffect.hpp"
+#include "effects/ReverbEffect.hpp"
+#include "pitch/PitchShifter.hpp"
+
+#include <cstdint>
+
+namespace mirrafex {
+
+class ChannelStrip {
+public:
+    ChannelStrip();
+
+    void prepare(double sampleRate);
+    // Attaches the strip to its parameter block and starts it steady on the requested type.
+    void bind(const float* params, int blockIndex);
+    // `input` is the undelayed channel signal (feeds Pitch only); `dry` the same signal delayed by
+    // the plug-in latency (feeds every other effect and the dry path). n is 1..256.
+    void process(const float* input, const float* dry, float* out, int n);
+
+    int32_t currentType() const { return currentType_; }
+    int32_t pendingType() const { return pendingType_; }
+    int pitchLatency() const { return pitchLatency_; }
+    PhaserEffect& phaser() { return phaser_; }
+    PitchShifter& pitch() { return pitch_; }
+
+private:
+    enum Smoothed { kSmoothOn = 7, kSmoothVolume = 8, kNumSmoothed = 9 };
+
+    float param(int position) const { return params_[blockParamIndex(blockIndex_, position)]; }
+    int32_t requestedType() const;
+    float onTarget() const;
+    float volumeTarget() const;
+    float mixTarget(int type) const;
+    float protection(int type) const;
+    void resetUnit(int type);
+    void resetAllUnits();
+    void render(int type, const float* input, const float* dry, float* out, int n);
+    bool outputIsBroken(const float* out, int n) const;
+
+    PitchShifter pitch_;
+    FilterEffect filter_;
+    AmpEffect amp_;
+    ReverbEffect reverb_;
+    DelayEffect delay_;
+    PhaserEffect phaser_;
+
+    int32_t currentType_ = kEffectOff;
+    int32_t pendingType_ = -1;
+    int32_t holdSamples_ = 0;
+    float fadePosition_ = 0.0f;
+    float fadeStep_ = 0.0f;
+    float smoothCoef_ = 0.0f;
+    float smoothed_[kNumSmoothed] = {};
+    const float* params_ = nullptr;
+    int32_t blockIndex_ = 0;
+    int32_t pitchLatency_ = 0;
+    float mixInPower_ = 0.0f;
+    float mixOutPower_ = 0.0f;
+    float detectorCoef_ = 0.0f;
+    float outputGain_ = 1.0f;
+    float gainCoef_ = 0.0f;
+    float wetPeak_ = 0.0f;
+    float wetPeakDecay_ = 0.0f;
+    float dryPower_ = 0.0f;
+    float wetPower_ = 0.0f;
+    float wetGain_ = 1.0f;
+    float curBuffer_[kMaxSubBlock] = {};
+    float nextBuffer_[kMaxSubBlock] = {};
+};
+
+}  // namespace mirrafex

@@ -1,0 +1,57 @@
+// Stereo in, mid/side through three channel strips, stereo out. Every path is delayed to the
+// pitch shifter's latency so the strips stay time-aligned whatever effect they play.
+#pragma once
+
+#include "ChannelStrip.hpp"
+#include "ParamSpecs.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace mirrafex {
+
+class MidSideEngine {
+public:
+    MidSideEngine();
+
+    void prepare(double sampleRate);
+    // frameCount is 1..256; outputs may alias inputs.
+    void process(const float* inL, const float* inR, float* outL, float* outR, int frameCount);
+    // Reproducible pitch shifting for tests and offline renders (each strip gets its own stream).
+    void seedPitch(uint32_t seed);
+
+    ChannelStrip& strip(int block) { return strips_[block]; }
+    const ChannelStrip& strip(int block) const { return strips_[block]; }
+    float sidesLinkAmount() const { return sidesLinkAmount_; }
+
+    // Raw parameter values, stored unclamped; every reader interprets them.
+    float params[kNumParams];
+    int32_t latencySamples = 0;
+
+private:
+    bool clipperEnabled() const;
+    float sidesLinkTarget() const;
+    void syncPhasers();
+    void delayDrySignals(int n);
+
+    ChannelStrip strips_[kNumChannels];
+    std::vector<float> midDelayLine_;
+    std::vector<float> sideDelayLine_;
+    size_t delayWriteIndex_ = 0;
+    float sidesLinkAmount_ = -1.0f;
+    float sidesLinkStep_ = 0.0f;
+
+    float mid_[kMaxSubBlock] = {};
+    float side_[kMaxSubBlock] = {};
+    float delayedMid_[kMaxSubBlock] = {};
+    float delayedSide_[kMaxSubBlock] = {};
+    float midOut_[kMaxSubBlock] = {};
+    float sideLOut_[kMaxSubBlock] = {};
+    float sideROut_[kMaxSubBlock] = {};
+};
+
+// The output soft clipper: identity up to 0.891, then a tanh knee toward 1.0.
+float softClip(float x);
+
+}  // namespace mirrafex

@@ -1,0 +1,38 @@
+// Host-facing description of the 86 parameters: names, symbols, units, ranges and hints,
+// derived from the ParamSpec tables. Framework-free so the renderer and tests can use it.
+#pragma once
+
+#include "ParamSpecs.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace mirrafex {
+
+// Hint bits, valued as the framework's parameter hints.
+inline constexpr uint32_t kHintAutomatable = 0x01;
+inline constexpr uint32_t kHintBoolean = 0x02;
+inline constexpr uint32_t kHintInteger = 0x04;
+inline constexpr uint32_t kHintLogarithmic = 0x08;
+
+struct ParameterInfo {
+    std::string name;
+    std::string shortName;
+    std::string symbol;
+    std::string unit;
+    float min = 0.0f;
+    float max = 1.0f;
+    float def = 0.0f;
+    uint32_t hints = kHintAutomatable;
+    // Labels of a restricted list of values (Effect, Filter Mode); nullptr when continuous.
+    const char* const* enumLabels = nullptr;
+    int enumCount = 0;
+};
+
+// Description of parameter `index` (0..85). Built once; the reference stays valid.
+const ParameterInfo& parameterInfo(int index);
+
+// Index of the parameter with this symbol, or -1.
+int findParameterBySymbol(const std::string& symbol);
+
+}  // namespace mirrafex
