@@ -1,0 +1,331 @@
+#include "ChannelStrip.hpp"
+
+#include "common/DspMath.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace mirrafex {
+namespace {
+
+constexpr double kFadeRate = 33.333333333333336;     // full type crossfade in 30 ms
+constexpr double kSmoothRate = 66.66666666666667;    // 15 ms mix / on / volume smoothing
+constexpr double kDetectorRate = 3.3333333333333335; // 300 ms power detectors
+constexpr double kGainRate = 20.0;                   // 50 ms auto gain
+constexpr double kPeakDecayRate = 5.0;               // 200 ms wet peak release
+constexpr float kSilentVolumeDb = -59.99f;
+constexpr float kDryPowerFloor = 1e-7f;
+constexpr float kWetPowerFloor = 1e-9f;
+constexpr float kMinOutputGain = 0.125f;
+constexpr float kMaxOutputGain = 4.0f;
+constexpr float kGuardLimit = 1000.0f;
+constexpr float kOnSnap = 1e-5f;
+constexpr float kVolumeSnap = 1e-6f;
+
+// Soft knee for auto-gained effect outputs: identity up to 0.7, then a tanh approach to 1.0.
+float clip07(float x)
+{
+    const float a = std::fabs(x);
+    if (a <= 0.7f)
+        return x;
+    const float y = 0.7f + 0.3f * std::tanh(a * 3.3333333f - 2.3333333f);
+    return x < 0.0f ? -y : y;
+}
+
+// sqrt of a power ratio; ratios below the smallest normal float count as zero.
+float ratioRoot(float numerator, float denominator)
+{
+    const float ratio = numerator / denominator;
+    return ratio < std::numeric_limits<float>::min() ? 0.0f : std::sqrt(ratio);
+}
+
+bool isNonFinite(float x)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x7F800000u) == 0x7F800000u;
+}
+
+}  // namespace
+
+ChannelStrip::ChannelStrip()
+{
+    smoothed_[kSmoothOn] = 1.0f;
+    smoothed_[kSmoothVolume] = 1.0f;
+}
+
+void ChannelStrip::prepare(double sampleRate)
+{
+    pitch_.prepare(sampleRate);
+    filter_.prepare(sampleRate);
+    amp_.prepare(sampleRate);
+    reverb_.prepare(sampleRate);
+    delay_.prepare(sampleRate);
+    phaser_.prepare(sampleRate);
+
+    fadeStep_ = static_cast<float>((1.0 / sampleRate) * kFadeRate);
+    smoothCoef_ = smoothingCoef(kSmoothRate, sampleRate);
+    pitchLatency_ = pitch_.latency();
+    detectorCoef_ = smoothingCoef(kDetectorRate, sampleRate);
+    gainCoef_ = smoothingCoef(kGainRate, sampleRate);
+    wetPeakDecay_ = static_cast<float>(std::exp(-kPeakDecayRate / sampleRate));
+
+    mixInPower_ = mixOutPower_ = dryPower_ = wetPower_ = 0.0f;
+    wetPeak_ = 0.0f;
+    outputGain_ = wetGain_ = 1.0f;
+}
+
+void ChannelStrip::bind(const float* params, int blockIndex)
+{
+    params_ = params;
+    blockIndex_ = blockIndex;
+    currentType_ = requestedType();
+    pendingType_ = -1;
+    fadePosition_ = 0.0f;
+    resetUnit(currentType_);
+
+    smoothed_[kEffectOff] = 0.0f;
+    for (int t = 1; t < kNumEffectTypes; ++t)
+        smoothed_[t] = mixTarget(t);
+    smoothed_[kSmoothOn] = onTarget();
+    smoothed_[kSmoothVolume] = volumeTarget();
+}
+
+int32_t ChannelStrip::requestedType() const
+{
+    // trunc(x + 0.5) clamped to 0..6; anything below 0.5 (negatives and NaN included) is Off.
+    const float x = param(kPosEffect) + 0.5f;
+    if (!(x >= 1.0f))
+        return kEffectOff;
+    if (x >= static_cast<float>(kNumEffectTypes - 1))
+        return kEffectPhaser;
+    return static_cast<int32_t>(x);
+}
+
+float ChannelStrip::onTarget() const { return param(kPosOn) >= 0.5f ? 1.0f : 0.0f; }
+
+float ChannelStrip::volumeTarget() const
+{
+    const float db = param(kPosVolume);
+    if (!(db > kSilentVolumeDb))
+        return 0.0f;
+    const float gain = dbToGain(db);
+    // A gain that is not finite would stick in the smoother for good; treat it as silence.
+    return std::isfinite(gain) ? gain : 0.0f;
+}
+
+float ChannelStrip::mixTarget(int type) const
+{
+    const float mix = param(mixPosition(type)) * 0.01f;
+    return std::isfinite(mix) ? mix : 0.0f;
+}
+
+// Share by which auto gain pulls back the wet mix of `type`, 0..1.
+float ChannelStrip::protection(int type) const
+{
+    float amount = 0.0f;
+    switch (type) {
+    case kEffectPhaser:
+        amount = param(controlPosition(kEffectPhaser, 2)) * 0.033333335f - 2.0f;
+        break;
+    case kEffectDelay:
+        amount = param(controlPosition(kEffectDelay, 1)) * 0.04f - 2.8f;
+        break;
+    case kEffectAmp:
+        amount = param(controlPosition(kEffectAmp, 0)) * 0.033333335f - 0.2f;
+        break;
+    default:
+        amount = wetPeak_ > 1.0f ? std::log10(wetPeak_) * 1.6666667f : 0.0f;
+        break;
+    }
+    return std::clamp(amount, 0.0f, 1.0f);
+}
+
+void ChannelStrip::resetUnit(int type)
+{
+    switch (type) {
+    case kEffectPitch:
+        pitch_.reset();
+        break;
+    case kEffectFilter:
+        filter_.reset();
+        break;
+    case kEffectAmp:
+        amp_.reset();
+        break;
+    case kEffectReverb:
+        reverb_.reset();
+        break;
+    case kEffectDelay:
+        delay_.reset();
+        break;
+    case kEffectPhaser:
+        phaser_.reset();
+        break;
+    default:
+        break;
+    }
+}
+
+void ChannelStrip::resetAllUnits()
+{
+    for (int t = kEffectPitch; t < kNumEffectTypes; ++t)
+        resetUnit(t);
+}
+
+void ChannelStrip::render(int type, const float* input, const float* dry, float* out, int n)
+{
+    if (type == kEffectOff) {
+        std::copy(dry, dry + n, out);
+        return;
+    }
+    const float p1 = param(controlPosition(type, 0));
+    const float p2 = param(controlPosition(type, 1));
+    const float p3 = param(controlPosition(type, 2));
+    switch (type) {
+    case kEffectPitch:
+        pitch_.setParameters(p1, p2, p3);
+        pitch_.process(input, out, n);
+        break;
+    case kEffectFilter:
+        filter_.setParameters(p1, p2, p3);
+        filter_.process(dry, out, n);
+        break;
+    case kEffectAmp:
+        amp_.setParameters(p1, p2, p3);
+        amp_.process(dry, out, n);
+        break;
+    case kEffectReverb:
+        reverb_.setParameters(p1, p2, p3);
+        reverb_.process(dry, out, n);
+        break;
+    case kEffectDelay:
+        delay_.setParameters(p1, p2, p3);
+        delay_.process(dry, out, n);
+        break;
+    default:
+        phaser_.setParameters(p1, p2, p3);
+        phaser_.process(dry, out, n);
+        break;
+    }
+}
+
+ChannelStrip::GainState ChannelStrip::gainState() const
+{
+    return {mixInPower_, mixOutPower_, outputGain_, wetPeak_, dryPower_, wetPower_, wetGain_};
+}
+
+void ChannelStrip::restoreGainState(const GainState& state)
+{
+    mixInPower_ = state.mixInPower;
+    mixOutPower_ = state.mixOutPower;
+    outputGain_ = state.outputGain;
+    wetPeak_ = state.wetPeak;
+    dryPower_ = state.dryPower;
+    wetPower_ = state.wetPower;
+    wetGain_ = state.wetGain;
+}
+
+bool ChannelStrip::outputIsBroken(const float* out, int n) const
+{
+    for (int i = 0; i < n; ++i)
+        if (isNonFinite(out[i]) || std::fabs(out[i]) > kGuardLimit)
+            return true;
+    return false;
+}
+
+void ChannelStrip::process(const float* input, const float* dry, float* out, int n)
+{
+    const int32_t requested = requestedType();
+    if (pendingType_ < 0 && requested != currentType_) {
+        pendingType_ = requested;
+        fadePosition_ = 0.0f;
+        resetUnit(requested);
+        holdSamples_ = requested == kEffectPitch ? pitchLatency_ : 0;
+    }
+
+    const GainState gainBefore = gainState();
+    render(currentType_, input, dry, curBuffer_, n);
+    if (pendingType_ >= 0)
+        render(pendingType_, input, dry, nextBuffer_, n);
+
+    float targets[kNumSmoothed] = {};
+    for (int t = 1; t < kNumEffectTypes; ++t)
+        targets[t] = mixTarget(t);
+    targets[kSmoothOn] = onTarget();
+    targets[kSmoothVolume] = volumeTarget();
+    const bool autoGain = params_[kParamAutoGain] >= 0.5f;
+    const int32_t targetType = pendingType_ >= 0 ? pendingType_ : currentType_;
+    const float makeup = targetType == kEffectAmp ? dbToGain(param(controlPosition(kEffectAmp, 2))) : 1.0f;
+    const bool outputMatching = autoGain && targetType != kEffectOff;
+    const bool gainCurrent = autoGain && currentType_ != kEffectOff;
+    const bool gainPending = autoGain && pendingType_ > kEffectOff;
+
+    for (int i = 0; i < n; ++i) {
+        for (int j = 1; j < kNumSmoothed; ++j)
+            smoothed_[j] += (targets[j] - smoothed_[j]) * smoothCoef_;
+
+        const float d = dry[i];
+        float f = curBuffer_[i];
+        float e = smoothed_[currentType_];
+        wetPeak_ = std::max(std::fabs(f), wetPeak_ * wetPeakDecay_);
+
+        if (gainCurrent) {
+            dryPower_ += (d * d - dryPower_) * detectorCoef_;
+            wetPower_ += (f * f - wetPower_) * detectorCoef_;
+            if (dryPower_ > kDryPowerFloor && wetPower_ > kWetPowerFloor)
+                wetGain_ += (std::min(ratioRoot(dryPower_, wetPower_), 1.0f) - wetGain_) * gainCoef_;
+            f = clip07(f * wetGain_);
+            e = std::min(e, 1.0f - 0.5f * protection(currentType_));
+        }
+        const float wet = (f - d) * e;
+        float y = d + wet;
+
+        if (pendingType_ >= 0) {
+            if (holdSamples_ > 0)
+                --holdSamples_;
+            else
+                fadePosition_ = std::min(fadePosition_ + fadeStep_, 1.0f);
+            float fn = nextBuffer_[i];
+            float en = smoothed_[pendingType_];
+            if (gainPending) {
+                fn = clip07(fn * wetGain_);
+                en = std::min(en, 1.0f - 0.5f * protection(pendingType_));
+            }
+            y += ((fn - d) * en - wet) * fadePosition_;
+        }
+
+        mixInPower_ += (d * d - mixInPower_) * detectorCoef_;
+        mixOutPower_ += (y * y - mixOutPower_) * detectorCoef_;
+        float gainTarget = 1.0f;
+        if (outputMatching) {
+            gainTarget = outputGain_;
+            if (mixInPower_ > kDryPowerFloor && mixOutPower_ > kWetPowerFloor)
+                gainTarget = std::clamp(ratioRoot(mixInPower_, mixOutPower_) * makeup, kMinOutputGain, kMaxOutputGain);
+        }
+        outputGain_ += (gainTarget - outputGain_) * gainCoef_;
+
+        out[i] = smoothed_[kSmoothVolume] * (d + smoothed_[kSmoothOn] * (outputGain_ * y - d));
+    }
+
+    if (outputIsBroken(out, n)) {
+        resetAllUnits();
+        restoreGainState(gainBefore);
+        for (int i = 0; i < n; ++i)
+            out[i] = dry[i] * smoothed_[kSmoothVolume];
+    }
+
+    if (std::fabs(targets[kSmoothOn] - smoothed_[kSmoothOn]) < kOnSnap)
+        smoothed_[kSmoothOn] = targets[kSmoothOn];
+    if (std::fabs(targets[kSmoothVolume] - smoothed_[kSmoothVolume]) < kVolumeSnap)
+        smoothed_[kSmoothVolume] = targets[kSmoothVolume];
+
+    if (pendingType_ >= 0 && fadePosition_ >= 1.0f) {
+        currentType_ = pendingType_;
+        pendingType_ = -1;
+    }
+}
+
+}  // namespace mirrafex

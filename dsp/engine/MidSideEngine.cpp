@@ -1,0 +1,146 @@
+#include "MidSideEngine.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mirrafex {
+namespace {
+
+constexpr double kSidesLinkRate = 33.333333333333336;  // a full link swing takes 30 ms
+constexpr float kClipKnee = 0.891f;
+constexpr float kClipRange = 0.109f;
+
+constexpr int kSideL = 0;
+constexpr int kMid = 1;
+constexpr int kSideR = 2;
+
+}  // namespace
+
+float softClip(float x)
+{
+    const float a = std::fabs(x);
+    if (a <= kClipKnee)
+        return x;
+    // The constants are 1/0.109 and 0.891/0.109: slope 1 at the knee, approaching 1.0.
+    const float y = kClipKnee + kClipRange * std::tanh(a * 9.174312591552734f - 8.174312591552734f);
+    return x < 0.0f ? -y : y;
+}
+
+MidSideEngine::MidSideEngine()
+{
+    for (int i = 0; i < kNumParams; ++i)
+        params[i] = defaultParamValue(i);
+}
+
+void MidSideEngine::prepare(double sampleRate)
+{
+    for (ChannelStrip& strip : strips_)
+        strip.prepare(sampleRate);
+    latencySamples = strips_[kSideL].pitchLatency();
+    midDelayLine_.assign(static_cast<size_t>(latencySamples) + 1, 0.0f);
+    sideDelayLine_.assign(static_cast<size_t>(latencySamples) + 1, 0.0f);
+    delayWriteIndex_ = 0;
+    sidesLinkStep_ = static_cast<float>((1.0 / sampleRate) * kSidesLinkRate);
+    sidesLinkAmount_ = -1.0f;
+    for (int block = 0; block < kNumChannels; ++block)
+        strips_[block].bind(params, block);
+}
+
+void MidSideEngine::seedPitch(uint32_t seed)
+{
+    for (int block = 0; block < kNumChannels; ++block)
+        strips_[block].pitch().seed(seed + static_cast<uint32_t>(block));
+}
+
+void MidSideEngine::delayDrySignals(int n)
+{
+    const size_t size = midDelayLine_.size();
+    size_t w = delayWriteIndex_;
+    for (int i = 0; i < n; ++i) {
+        midDelayLine_[w] = mid_[i];
+        sideDelayLine_[w] = side_[i];
+        if (++w == size)
+            w = 0;
+        // The slot after the newest is the oldest: exactly `latencySamples` frames back.
+        delayedMid_[i] = midDelayLine_[w];
+        delayedSide_[i] = sideDelayLine_[w];
+    }
+    delayWriteIndex_ = w;
+}
+
+void MidSideEngine::syncPhasers()
+{
+    ChannelStrip& left = strips_[kSideL];
+    ChannelStrip& right = strips_[kSideR];
+    const int ratePosition = controlPosition(kEffectPhaser, 0);
+    if (left.currentType() == kEffectPhaser && right.currentType() == kEffectPhaser
+        && params[blockParamIndex(kSideL, ratePosition)] == params[blockParamIndex(kSideR, ratePosition)])
+        right.phaser().setLfoPhase(left.phaser().lfoPhase());
+}
+
+bool MidSideEngine::clipperEnabled() const
+{
+    for (const ChannelStrip& strip : strips_)
+        if (strip.currentType() != kEffectOff || strip.pendingType() >= 0)
+            return true;
+    return false;
+}
+
+// 1 when the right side may mirror the left exactly: same types and the same values for every
+// control that the running (or incoming) effect reads.
+float MidSideEngine::sidesLinkTarget() const
+{
+    const ChannelStrip& left = strips_[kSideL];
+    const ChannelStrip& right = strips_[kSideR];
+    if (left.currentType() != right.currentType() || left.pendingType() != right.pendingType())
+        return 0.0f;
+    const float* l = params + blockParamIndex(kSideL, 0);
+    const float* r = params + blockParamIndex(kSideR, 0);
+    if (l[kPosEffect] != r[kPosEffect] || l[kPosVolume] != r[kPosVolume] || l[kPosOn] != r[kPosOn])
+        return 0.0f;
+    for (int p = kPosFirstGroup; p < kBlockSize; ++p) {
+        if (l[p] == r[p])
+            continue;
+        const int owner = (p - kPosFirstGroup) / 4 + 1;
+        if (owner == left.currentType() || owner == left.pendingType())
+            return 0.0f;
+    }
+    return 1.0f;
+}
+
+void MidSideEngine::process(const float* inL, const float* inR, float* outL, float* outR, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        mid_[i] = (inL[i] + inR[i]) * 0.5f;
+        side_[i] = (inL[i] - inR[i]) * 0.5f;
+    }
+    delayDrySignals(n);
+    syncPhasers();
+
+    strips_[kMid].process(mid_, delayedMid_, midOut_, n);
+    strips_[kSideL].process(side_, delayedSide_, sideLOut_, n);
+    strips_[kSideR].process(side_, delayedSide_, sideROut_, n);
+
+    const bool clip = clipperEnabled();
+    const float target = sidesLinkTarget();
+    if (sidesLinkAmount_ < 0.0f)
+        sidesLinkAmount_ = target;
+
+    for (int i = 0; i < n; ++i) {
+        if (sidesLinkAmount_ < target)
+            sidesLinkAmount_ = std::min(sidesLinkAmount_ + sidesLinkStep_, target);
+        else if (sidesLinkAmount_ > target)
+            sidesLinkAmount_ = std::max(sidesLinkAmount_ - sidesLinkStep_, target);
+        const float sideR = sideROut_[i] + sidesLinkAmount_ * (sideLOut_[i] - sideROut_[i]);
+        float l = midOut_[i] + sideLOut_[i];
+        float r = midOut_[i] - sideR;
+        if (clip) {
+            l = softClip(l);
+            r = softClip(r);
+        }
+        outL[i] = l;
+        outR[i] = r;
+    }
+}
+
+}  // namespace mirrafex

@@ -1,0 +1,118 @@
+#include "MirrafexPlugin.hpp"
+
+#include "ParameterModel.hpp"
+#include "engine/SubBlocks.hpp"
+
+START_NAMESPACE_DISTRHO
+
+namespace {
+
+struct StateDecl {
+    const char* key;
+    const char* defaultValue;
+    const char* label;
+};
+constexpr StateDecl kStates[] = {
+    {"ui_scale", "1", "UI Scale"},
+    {"preset_name", "Init", "Preset Name"},
+};
+constexpr uint32_t kNumStates = sizeof(kStates) / sizeof(kStates[0]);
+
+}  // namespace
+
+MirrafexPlugin::MirrafexPlugin()
+    : Plugin(mirrafex::kNumParams, 0, kNumStates)
+{
+    prepareEngine(getSampleRate());
+}
+
+const char* MirrafexPlugin::getDescription() const
+{
+    return "Mid/Side-Effekt: fuer Mitte, linke und rechte Seite je ein eigener Effekt.";
+}
+
+void MirrafexPlugin::initAudioPort(bool input, uint32_t index, AudioPort& port)
+{
+    // One stereo group per direction is what makes each direction a single stereo bus.
+    port.groupId = kPortGroupStereo;
+    Plugin::initAudioPort(input, index, port);
+}
+
+void MirrafexPlugin::initParameter(uint32_t index, Parameter& parameter)
+{
+    if (index >= mirrafex::kNumParams)
+        return;
+    const mirrafex::ParameterInfo& info = mirrafex::parameterInfo(static_cast<int>(index));
+    parameter.hints = info.hints;
+    parameter.name = info.name.c_str();
+    parameter.shortName = info.shortName.c_str();
+    parameter.symbol = info.symbol.c_str();
+    parameter.unit = info.unit.c_str();
+    parameter.ranges.def = info.def;
+    parameter.ranges.min = info.min;
+    parameter.ranges.max = info.max;
+    if (info.enumCount > 0) {
+        parameter.enumValues.count = static_cast<uint8_t>(info.enumCount);
+        parameter.enumValues.restrictedMode = true;
+        auto* values = new ParameterEnumerationValue[info.enumCount];
+        for (int i = 0; i < info.enumCount; ++i) {
+            values[i].value = static_cast<float>(i);
+            values[i].label = info.enumLabels[i];
+        }
+        parameter.enumValues.values = values;
+    }
+}
+
+void MirrafexPlugin::initState(uint32_t index, State& state)
+{
+    if (index >= kNumStates)
+        return;
+    state.key = kStates[index].key;
+    state.defaultValue = kStates[index].defaultValue;
+    state.label = kStates[index].label;
+    state.hints = kStateIsOnlyForUI;
+}
+
+float MirrafexPlugin::getParameterValue(uint32_t index) const
+{
+    return index < mirrafex::kNumParams ? engine.params[index] : 0.0f;
+}
+
+void MirrafexPlugin::setParameterValue(uint32_t index, float value)
+{
+    // Stored raw: every reader of the value interprets (clamps, thresholds) it itself.
+    if (index < mirrafex::kNumParams)
+        engine.params[index] = value;
+}
+
+void MirrafexPlugin::activate() { prepareEngine(getSampleRate()); }
+
+void MirrafexPlugin::sampleRateChanged(double newSampleRate) { prepareEngine(newSampleRate); }
+
+void MirrafexPlugin::prepareEngine(double sampleRate)
+{
+    engine.prepare(sampleRate);
+    lastReportedLatency = engine.latencySamples;
+    setLatency(static_cast<uint32_t>(lastReportedLatency));
+}
+
+void MirrafexPlugin::reportLatencyIfChanged()
+{
+    if (engine.latencySamples != lastReportedLatency) {
+        lastReportedLatency = engine.latencySamples;
+        setLatency(static_cast<uint32_t>(lastReportedLatency));
+    }
+}
+
+void MirrafexPlugin::run(const float** inputs, float** outputs, uint32_t frames)
+{
+    mirrafex::forEachSubBlock(frames, [&](uint32_t offset, uint32_t count) {
+        engine.process(inputs[0] + offset, inputs[1] + offset, outputs[0] + offset, outputs[1] + offset,
+                       static_cast<int>(count));
+    });
+    reportLatencyIfChanged();
+}
+
+Plugin* createPlugin() { return new MirrafexPlugin(); }
+
+END_NAMESPACE_DISTRHO

@@ -1,0 +1,47 @@
+// The framework-facing plug-in: declares ports, parameters and states, stores raw parameter
+// values in the engine and forwards audio in sub-blocks of at most 256 frames.
+#pragma once
+
+#include "DistrhoPlugin.hpp"
+#include "engine/MidSideEngine.hpp"
+
+START_NAMESPACE_DISTRHO
+
+class MirrafexPlugin : public Plugin {
+public:
+    MirrafexPlugin();
+
+protected:
+    const char* getName() const override { return "Mirrafex"; }
+    const char* getLabel() const override { return "Mirrafex"; }
+    const char* getDescription() const override;
+    const char* getMaker() const override { return "VORDEL92"; }
+    const char* getHomePage() const override { return ""; }
+    const char* getLicense() const override { return "Proprietary"; }
+    uint32_t getVersion() const override { return d_version(1, 2, 0); }
+    int64_t getUniqueId() const override { return d_cconst('M', 'f', '0', '1'); }
+
+    void initAudioPort(bool input, uint32_t index, AudioPort& port) override;
+    void initParameter(uint32_t index, Parameter& parameter) override;
+    void initState(uint32_t index, State& state) override;
+
+    float getParameterValue(uint32_t index) const override;
+    void setParameterValue(uint32_t index, float value) override;
+    // The states belong to the editor; the DSP keeps no copy.
+    void setState(const char*, const char*) override {}
+
+    void activate() override;
+    void run(const float** inputs, float** outputs, uint32_t frames) override;
+    void sampleRateChanged(double newSampleRate) override;
+
+private:
+    void prepareEngine(double sampleRate);
+    void reportLatencyIfChanged();
+
+    mirrafex::MidSideEngine engine;
+    int32_t lastReportedLatency = 0;
+
+    DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MirrafexPlugin)
+};
+
+END_NAMESPACE_DISTRHO

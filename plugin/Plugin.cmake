@@ -1,0 +1,62 @@
+# The plug-in formats: VST3, CLAP, LV2 and the standalone, built by the DPF framework around
+# MirrafexPlugin (and MirrafexUI when the editor sources are present).
+
+add_subdirectory(${MIRRAFEX_DPF_DIR} dpf)
+
+set(MIRRAFEX_PLUGIN_UI_ARGS)
+if(MIRRAFEX_UI_FILES)
+  set(MIRRAFEX_PLUGIN_UI_ARGS UI_TYPE opengl FILES_UI ${MIRRAFEX_UI_FILES})
+endif()
+
+dpf_add_plugin(Mirrafex
+  TARGETS jack lv2 vst3
+  ${MIRRAFEX_PLUGIN_UI_ARGS}
+  FILES_DSP
+    ${CMAKE_CURRENT_SOURCE_DIR}/plugin/MirrafexPlugin.cpp)
+
+target_include_directories(Mirrafex PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/plugin)
+target_link_libraries(Mirrafex-dsp PUBLIC mirrafex_dsp)
+target_link_libraries(Mirrafex-dsp PRIVATE mirrafex_warnings)
+if(MIRRAFEX_UI_FILES)
+  target_compile_definitions(Mirrafex PUBLIC MIRRAFEX_HAS_UI=1)
+  if(TARGET mirrafex_ui_logic)
+    target_link_libraries(Mirrafex-ui PUBLIC mirrafex_ui_logic)
+  endif()
+endif()
+
+# CLAP is not among dpf_add_plugin's targets in this framework version; the same
+# helpers it uses for the other formats build it.
+dpf__create_dummy_source_list(_mirrafex_no_sources)
+dpf__add_module(Mirrafex-clap ${_mirrafex_no_sources})
+dpf__add_plugin_main(Mirrafex-clap clap)
+set(_mirrafex_has_ui OFF)
+if(MIRRAFEX_UI_FILES)
+  set(_mirrafex_has_ui ON)
+endif()
+dpf__add_ui_main(Mirrafex-clap clap ${_mirrafex_has_ui})
+dpf__set_module_export_list(Mirrafex-clap clap)
+target_link_libraries(Mirrafex-clap PRIVATE Mirrafex-dsp Mirrafex-ui)
+set_target_properties(Mirrafex-clap PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin/$<0:>"
+  ARCHIVE_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/obj/clap/$<0:>"
+  OUTPUT_NAME Mirrafex
+  SUFFIX ".clap"
+  PREFIX "")
+
+# The standalone talks to a JACK server when one runs and falls back to SDL2 otherwise.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
+target_compile_definitions(Mirrafex-jack PRIVATE HAVE_JACK)
+if(SDL2_FOUND)
+  target_compile_definitions(Mirrafex-jack PRIVATE HAVE_SDL2)
+  target_link_libraries(Mirrafex-jack PRIVATE PkgConfig::SDL2)
+endif()
+
+include(GNUInstallDirs)
+set(MIRRAFEX_VST3_DIR "$ENV{HOME}/.vst3" CACHE PATH "Where cmake --install puts the VST3 bundle")
+set(MIRRAFEX_CLAP_DIR "$ENV{HOME}/.clap" CACHE PATH "Where cmake --install puts the CLAP plug-in")
+set(MIRRAFEX_LV2_DIR "$ENV{HOME}/.lv2" CACHE PATH "Where cmake --install puts the LV2 bundle")
+install(DIRECTORY ${PROJECT_BINARY_DIR}/bin/Mirrafex.vst3 DESTINATION ${MIRRAFEX_VST3_DIR} USE_SOURCE_PERMISSIONS)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/bin/Mirrafex.lv2 DESTINATION ${MIRRAFEX_LV2_DIR} USE_SOURCE_PERMISSIONS)
+install(FILES ${PROJECT_BINARY_DIR}/bin/Mirrafex.clap DESTINATION ${MIRRAFEX_CLAP_DIR})
+install(TARGETS Mirrafex-jack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

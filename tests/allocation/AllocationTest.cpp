@@ -1,0 +1,87 @@
+// The audio path must never allocate: this program replaces the global allocator with a
+// counting one and runs the engine through every effect and every type switch.
+#include "ParameterModel.hpp"
+#include "engine/MidSideEngine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long> gAllocations{0};
+std::atomic<bool> gCounting{false};
+
+void* countedAlloc(std::size_t size)
+{
+    if (gCounting.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return countedAlloc(size); }
+void* operator new[](std::size_t size) { return countedAlloc(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return countedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace mirrafex {
+namespace {
+
+void runBlocks(MidSideEngine& engine, int blocks, int frames)
+{
+    static float inL[kMaxSubBlock], inR[kMaxSubBlock], outL[kMaxSubBlock], outR[kMaxSubBlock];
+    for (int b = 0; b < blocks; ++b) {
+        for (int i = 0; i < frames; ++i) {
+            inL[i] = 0.3f * static_cast<float>((b * 31 + i * 7) % 23) / 23.0f - 0.15f;
+            inR[i] = -0.5f * inL[i];
+        }
+        engine.process(inL, inR, outL, outR, frames);
+    }
+}
+
+TEST(AudioPath, NeverAllocatesAfterPrepare)
+{
+    MidSideEngine engine;
+    engine.seedPitch(1);
+    engine.prepare(48000.0);
+    const int effectParams[kNumChannels] = {findParameterBySymbol("side_l_effect"), findParameterBySymbol("mid_effect"),
+                                            findParameterBySymbol("side_r_effect")};
+
+    gAllocations = 0;
+    gCounting = true;
+    // Every ordered pair of types on every strip, each switch run past its fade (and the
+    // pitch hold), with odd block sizes.
+    for (int from = 0; from < kNumEffectTypes; ++from) {
+        for (int to = 0; to < kNumEffectTypes; ++to) {
+            for (int ch = 0; ch < kNumChannels; ++ch)
+                engine.params[effectParams[ch]] = static_cast<float>((from + ch) % kNumEffectTypes);
+            runBlocks(engine, 8, 256);
+            for (int ch = 0; ch < kNumChannels; ++ch)
+                engine.params[effectParams[ch]] = static_cast<float>((to + ch) % kNumEffectTypes);
+            runBlocks(engine, 40, 197);
+        }
+    }
+    // A host block of silence long enough for the pitch shifter's silence mode.
+    runBlocks(engine, 100, 256);
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+}
+
+}  // namespace
+}  // namespace mirrafex
