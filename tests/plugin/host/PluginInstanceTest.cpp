@@ -1,0 +1,90 @@
+// Drives MirrafexPlugin through the framework's own plug-in wrapper class, as every format
+// wrapper does, without a host.
+#include "DistrhoPluginInternal.hpp"
+#include "engine/MidSideEngine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+START_NAMESPACE_DISTRHO
+namespace {
+
+PluginExporter makePlugin(double sampleRate)
+{
+    d_nextBufferSize = 1000;
+    d_nextSampleRate = sampleRate;
+    return PluginExporter(nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST(PluginInstance, ReportsLatencyAfterConstructionAndRateChange)
+{
+    PluginExporter plugin = makePlugin(44100.0);
+    EXPECT_EQ(plugin.getLatency(), 5292u);
+    plugin.setSampleRate(96000.0, true);
+    EXPECT_EQ(plugin.getLatency(), 11520u);
+}
+
+TEST(PluginInstance, StoresRawValuesAndIgnoresUnknownIndices)
+{
+    PluginExporter plugin = makePlugin(48000.0);
+    ASSERT_EQ(plugin.getParameterCount(), 86u);
+    plugin.setParameterValue(4, 2.4f);
+    EXPECT_EQ(plugin.getParameterValue(4), 2.4f);
+    plugin.setParameterValue(39, 1e6f);
+    EXPECT_EQ(plugin.getParameterValue(39), 1e6f);
+    EXPECT_EQ(plugin.getStateCount(), 2u);
+    EXPECT_STREQ(plugin.getStateKey(0), "ui_scale");
+    EXPECT_STREQ(plugin.getStateDefaultValue(1), "Init");
+}
+
+// A host block of 1000 frames must sound exactly like the engine fed 256 + 256 + 256 + 232.
+TEST(PluginInstance, HostBlocksAreCutIntoSubBlocksOf256)
+{
+    PluginExporter plugin = makePlugin(48000.0);
+    mirrafex::MidSideEngine engine;
+    const uint32_t delayEffect = 31, delayTime = 51;
+    plugin.setParameterValue(delayEffect, 5.0f);
+    plugin.setParameterValue(delayTime, 10.0f);
+    engine.params[delayEffect] = 5.0f;
+    engine.params[delayTime] = 10.0f;
+    plugin.activate();
+    engine.prepare(48000.0);
+
+    const uint32_t frames = 1000;
+    std::vector<float> inL(frames), inR(frames), outL(frames), outR(frames);
+    for (uint32_t i = 0; i < frames; ++i) {
+        inL[i] = static_cast<float>((i * 37) % 101) / 101.0f - 0.5f;
+        inR[i] = static_cast<float>((i * 53) % 97) / 97.0f - 0.5f;
+    }
+    std::vector<float> expectL(frames), expectR(frames);
+    for (int pass = 0; pass < 8; ++pass) {
+        const float* ins[2] = {inL.data(), inR.data()};
+        float* outs[2] = {outL.data(), outR.data()};
+        plugin.run(ins, outs, frames);
+        uint32_t offset = 0;
+        for (uint32_t chunk : {256u, 256u, 256u, 232u}) {
+            engine.process(inL.data() + offset, inR.data() + offset, expectL.data() + offset,
+                           expectR.data() + offset, static_cast<int>(chunk));
+            offset += chunk;
+        }
+        ASSERT_EQ(outL, expectL) << pass;
+        ASSERT_EQ(outR, expectR) << pass;
+    }
+}
+
+TEST(PluginInstance, EmptyRunLeavesOutputsUntouched)
+{
+    PluginExporter plugin = makePlugin(48000.0);
+    plugin.activate();
+    float l = 7.0f, r = 9.0f;
+    const float* ins[2] = {&l, &r};
+    float* outs[2] = {&l, &r};
+    plugin.run(ins, outs, 0);
+    EXPECT_EQ(l, 7.0f);
+    EXPECT_EQ(r, 9.0f);
+    EXPECT_EQ(plugin.getLatency(), 5760u);
+}
+
+}  // namespace
+END_NAMESPACE_DISTRHO
