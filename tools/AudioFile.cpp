@@ -1,0 +1,58 @@
+#include "AudioFile.hpp"
+
+#include <sndfile.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace mirrafex {
+namespace {
+
+constexpr sf_count_t kChunkFrames = 65536;
+
+struct SndfileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+[[noreturn]] void fail(const std::string& path, const std::string& reason)
+{
+    throw std::runtime_error("INPUT '" + path + "': " + reason);
+}
+
+} // namespace
+
+AudioFile AudioFile::read(const std::string& path)
+{
+    SF_INFO info {};
+    SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file)
+        fail(path, sf_strerror(nullptr));
+    if (info.channels < 1 || info.channels > 2)
+        fail(path, std::to_string(info.channels) + " channels; only mono and stereo can be rendered");
+    if (info.samplerate <= 0)
+        fail(path, "no valid sample rate");
+
+    AudioFile result;
+    result.sampleRate = info.samplerate;
+    result.channels = info.channels;
+    // Frame counts can be unknown or overstated (streamed formats), so grow as data arrives.
+    std::vector<float> interleaved(static_cast<size_t>(kChunkFrames * info.channels));
+    for (;;) {
+        const sf_count_t got = sf_readf_float(file.get(), interleaved.data(), kChunkFrames);
+        if (got <= 0)
+            break;
+        for (sf_count_t frame = 0; frame < got; ++frame) {
+            const float left = interleaved[static_cast<size_t>(frame * info.channels)];
+            const float right = interleaved[static_cast<size_t>(frame * info.channels + info.channels - 1)];
+            result.audio.left.push_back(left);
+            result.audio.right.push_back(right);
+        }
+    }
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR)
+        fail(path, sf_strerror(file.get()));
+    return result;
+}
+
+} // namespace mirrafex

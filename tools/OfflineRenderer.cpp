@@ -1,0 +1,8 @@
+#include "OfflineRenderer.hpp"
+
+namespace mirrafex {
+
+// The one instantiation the program uses, compiled once here.
+template class BasicOfflineRenderer<MidSideEngine>;
+
+} // namespace mirrafex
