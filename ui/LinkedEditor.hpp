@@ -1,0 +1,64 @@
+// The editor's mirror of the 86 parameter values and every edit made on it. Links between the
+// channels are editor-only switches: an edit in one panel is carried to each linked channel
+// (knobs by the same travel, or the opposite travel across an inverted side link; effect type
+// and on switch copied) and every changed value goes to the host inside an edit gesture.
+#pragma once
+
+#include "EditorHost.hpp"
+#include "ParamSpecs.hpp"
+
+#include <array>
+#include <cstddef>
+
+namespace mirrafex {
+
+// Per channel: 0 not linked, +1 moves the same way, -1 moves the opposite way.
+using LinkVector = std::array<int, kNumChannels>;
+// Positions 0..1 of one slot in the three channels.
+using SlotPositions = std::array<float, kNumChannels>;
+
+class LinkedEditor {
+public:
+    explicit LinkedEditor(EditorHost& host);
+
+    // Mirror updates from the host; no gesture, no modified mark. Indices above 85 are ignored.
+    bool mirrorValue(int index, float value);
+    float value(int index) const { return values_[static_cast<std::size_t>(index)]; }
+    const std::array<float, kNumParams>& values() const { return values_; }
+
+    bool presetModified() const { return presetModified_; }
+    void setPresetModified(bool modified) { presetModified_ = modified; }
+
+    // Effect type of a channel, rounded and clamped to 0..6.
+    int effectType(int channel) const;
+    // Parameter index of a slot in a channel, or -1 when the channel has no effect (slots 0..3).
+    int slotParameter(int slot, int channel) const;
+    // Spec of a slot for a channel's current effect type.
+    const ParamSpec& slotSpec(int slot, int channel) const;
+
+    LinkVector linkGroup(int channel) const;
+    LinkVector linkTargets(int slot, int channel) const;
+    SlotPositions slotPositions(int slot) const;
+
+    // Moves the slot of `channel` to `target` and every linked channel by the same travel, all
+    // measured from `start` (the positions when the drag began); a linked knob at the end of its
+    // travel stops the whole group.
+    void setSlotPosition(int slot, int channel, float target, const SlotPositions& start);
+    void beginSlotEdit(int knob);
+    void endSlotEdit(int knob);
+
+    void setSwitch(int index, float value);
+    void setEffectType(int channel, int type);
+    void stepEffectType(int channel, int direction);
+    void toggleOn(int channel);
+
+private:
+    void sendSlotGestures(int knob, bool started);
+    void storeAndSend(int index, float value);
+
+    EditorHost& host_;
+    std::array<float, kNumParams> values_ {};
+    bool presetModified_ = false;
+};
+
+} // namespace mirrafex

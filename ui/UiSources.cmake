@@ -1,0 +1,34 @@
+# The editor. Its logic (value display, linked editing, size persistence, layout helpers) is a
+# framework-free library that tests link; the window, the painting and the widget renderers
+# are compiled into the plug-in's UI by the framework.
+
+set(MIRRAFEX_UI_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_library(mirrafex_ui_logic STATIC
+  ${MIRRAFEX_UI_DIR}/CanvasTransform.cpp
+  ${MIRRAFEX_UI_DIR}/KnobGeometry.cpp
+  ${MIRRAFEX_UI_DIR}/LinkedEditor.cpp
+  ${MIRRAFEX_UI_DIR}/PixelFont.cpp
+  ${MIRRAFEX_UI_DIR}/SizePersistence.cpp
+  ${MIRRAFEX_UI_DIR}/ValueDisplay.cpp)
+target_include_directories(mirrafex_ui_logic PUBLIC ${MIRRAFEX_UI_DIR})
+target_link_libraries(mirrafex_ui_logic PUBLIC mirrafex_model PRIVATE mirrafex_warnings)
+
+set(_mirrafex_ui_window_files
+  ${MIRRAFEX_UI_DIR}/MirrafexUI.cpp
+  ${MIRRAFEX_UI_DIR}/EditorPainter.cpp
+  ${MIRRAFEX_UI_DIR}/WidgetRenderer.cpp)
+set(MIRRAFEX_UI_FILES)
+foreach(_file ${_mirrafex_ui_window_files})
+  if(NOT EXISTS ${_file})
+    return()  # the window is not there yet: the plug-in builds without an editor
+  endif()
+endforeach()
+set(MIRRAFEX_UI_FILES ${_mirrafex_ui_window_files})
+
+# The framework's targets do not carry the project's warning flags; give them to our files.
+set(_mirrafex_ui_warnings -Wall -Wextra)
+if(MIRRAFEX_WERROR)
+  list(APPEND _mirrafex_ui_warnings -Werror)
+endif()
+set_source_files_properties(${MIRRAFEX_UI_FILES} PROPERTIES COMPILE_OPTIONS "${_mirrafex_ui_warnings}")
