@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs (only the missing ones). Run as root, or with
+# sudo available. Safe to run again: it does nothing when everything is there.
+set -euo pipefail
+
+packages=(
+  # toolchain and build
+  g++ cmake make pkg-config clang-format
+  # the plug-in framework and what its editor and standalone build against
+  dpf-source libgl-dev libx11-dev libxext-dev libxrandr-dev libxcursor-dev libdbus-1-dev libsdl2-dev
+  # renderer and demo
+  libsndfile1-dev sox
+  # tests and benchmarks (FFTW and Rubber Band are benchmark references only)
+  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev librubberband-dev
+  # editor screenshots and input tests under a virtual display
+  xvfb xauth imagemagick xdotool
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
