@@ -123,7 +123,7 @@ float ChannelStrip::mixTarget(int type) const
 }
 
 // Share by which auto gain pulls back the wet mix of `type`, 0..1.
-float ChannelStrip::protection(int type) const
+float ChannelStrip::protection(int type, float wetPeak) const
 {
     float amount = 0.0f;
     switch (type) {
@@ -137,7 +137,7 @@ float ChannelStrip::protection(int type) const
         amount = param(controlPosition(kEffectAmp, 0)) * 0.033333335f - 0.2f;
         break;
     default:
-        amount = wetPeak_ > 1.0f ? std::log10(wetPeak_) * 1.6666667f : 0.0f;
+        amount = wetPeak > 1.0f ? std::log10(wetPeak) * 1.6666667f : 0.0f;
         break;
     }
     return std::clamp(amount, 0.0f, 1.0f);
@@ -263,52 +263,77 @@ void ChannelStrip::process(const float* input, const float* dry, float* out, int
     const bool gainCurrent = autoGain && currentType_ != kEffectOff;
     const bool gainPending = autoGain && pendingType_ > kEffectOff;
 
+    // The loop works on local copies: `out` may alias nothing of ours, but the compiler cannot
+    // know that, and would reload every member after each store.
+    float sm[kNumSmoothed];
+    std::copy(smoothed_, smoothed_ + kNumSmoothed, sm);
+    const float smoothCoef = smoothCoef_, detectorCoef = detectorCoef_, gainCoef = gainCoef_;
+    const float peakDecay = wetPeakDecay_, fadeStep = fadeStep_;
+    float wetPeak = wetPeak_, dryPower = dryPower_, wetPower = wetPower_, wetGain = wetGain_;
+    float mixInPower = mixInPower_, mixOutPower = mixOutPower_, outputGain = outputGain_;
+    float fadePosition = fadePosition_;
+    int32_t holdSamples = holdSamples_;
+    const int32_t current = currentType_, pending = pendingType_;
+    const float* cur = curBuffer_;
+    const float* next = nextBuffer_;
+
     for (int i = 0; i < n; ++i) {
         for (int j = 1; j < kNumSmoothed; ++j)
-            smoothed_[j] += (targets[j] - smoothed_[j]) * smoothCoef_;
+            sm[j] += (targets[j] - sm[j]) * smoothCoef;
 
         const float d = dry[i];
-        float f = curBuffer_[i];
-        float e = smoothed_[currentType_];
-        wetPeak_ = std::max(std::fabs(f), wetPeak_ * wetPeakDecay_);
+        float f = cur[i];
+        float e = sm[current];
+        wetPeak = std::max(std::fabs(f), wetPeak * peakDecay);
 
         if (gainCurrent) {
-            dryPower_ += (d * d - dryPower_) * detectorCoef_;
-            wetPower_ += (f * f - wetPower_) * detectorCoef_;
-            if (dryPower_ > kDryPowerFloor && wetPower_ > kWetPowerFloor)
-                wetGain_ += (std::min(ratioRoot(dryPower_, wetPower_), 1.0f) - wetGain_) * gainCoef_;
-            f = clip07(f * wetGain_);
-            e = std::min(e, 1.0f - 0.5f * protection(currentType_));
+            dryPower += (d * d - dryPower) * detectorCoef;
+            wetPower += (f * f - wetPower) * detectorCoef;
+            if (dryPower > kDryPowerFloor && wetPower > kWetPowerFloor)
+                wetGain += (std::min(ratioRoot(dryPower, wetPower), 1.0f) - wetGain) * gainCoef;
+            f = clip07(f * wetGain);
+            e = std::min(e, 1.0f - 0.5f * protection(current, wetPeak));
         }
         const float wet = (f - d) * e;
         float y = d + wet;
 
-        if (pendingType_ >= 0) {
-            if (holdSamples_ > 0)
-                --holdSamples_;
+        if (pending >= 0) {
+            if (holdSamples > 0)
+                --holdSamples;
             else
-                fadePosition_ = std::min(fadePosition_ + fadeStep_, 1.0f);
-            float fn = nextBuffer_[i];
-            float en = smoothed_[pendingType_];
+                fadePosition = std::min(fadePosition + fadeStep, 1.0f);
+            float fn = next[i];
+            float en = sm[pending];
             if (gainPending) {
-                fn = clip07(fn * wetGain_);
-                en = std::min(en, 1.0f - 0.5f * protection(pendingType_));
+                fn = clip07(fn * wetGain);
+                en = std::min(en, 1.0f - 0.5f * protection(pending, wetPeak));
             }
-            y += ((fn - d) * en - wet) * fadePosition_;
+            y += ((fn - d) * en - wet) * fadePosition;
         }
 
-        mixInPower_ += (d * d - mixInPower_) * detectorCoef_;
-        mixOutPower_ += (y * y - mixOutPower_) * detectorCoef_;
+        mixInPower += (d * d - mixInPower) * detectorCoef;
+        mixOutPower += (y * y - mixOutPower) * detectorCoef;
         float gainTarget = 1.0f;
         if (outputMatching) {
-            gainTarget = outputGain_;
-            if (mixInPower_ > kDryPowerFloor && mixOutPower_ > kWetPowerFloor)
-                gainTarget = std::clamp(ratioRoot(mixInPower_, mixOutPower_) * makeup, kMinOutputGain, kMaxOutputGain);
+            gainTarget = outputGain;
+            if (mixInPower > kDryPowerFloor && mixOutPower > kWetPowerFloor)
+                gainTarget = std::clamp(ratioRoot(mixInPower, mixOutPower) * makeup, kMinOutputGain, kMaxOutputGain);
         }
-        outputGain_ += (gainTarget - outputGain_) * gainCoef_;
+        outputGain += (gainTarget - outputGain) * gainCoef;
 
-        out[i] = smoothed_[kSmoothVolume] * (d + smoothed_[kSmoothOn] * (outputGain_ * y - d));
+        out[i] = sm[kSmoothVolume] * (d + sm[kSmoothOn] * (outputGain * y - d));
     }
+
+    std::copy(sm, sm + kNumSmoothed, smoothed_);
+    wetPeak_ = wetPeak;
+    dryPower_ = dryPower;
+    wetPower_ = wetPower;
+    wetGain_ = wetGain;
+    mixInPower_ = mixInPower;
+    mixOutPower_ = mixOutPower;
+    outputGain_ = outputGain;
+    fadePosition_ = fadePosition;
+    holdSamples_ = holdSamples;
 
     if (outputIsBroken(out, n)) {
         resetAllUnits();

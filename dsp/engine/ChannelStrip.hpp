@@ -39,7 +39,7 @@ private:
     float onTarget() const;
     float volumeTarget() const;
     float mixTarget(int type) const;
-    float protection(int type) const;
+    float protection(int type, float wetPeak) const;
     void resetUnit(int type);
     void resetAllUnits();
     void render(int type, const float* input, const float* dry, float* out, int n);
