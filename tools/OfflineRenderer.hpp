@@ -36,7 +36,8 @@ public:
     StereoBuffer render(const StereoBuffer& input, const Progress& progress = {});
 
 private:
-    // First frame at or after `seconds`; the tolerance keeps 0.3 s at 48 kHz on frame 14400.
+    // First frame at or after `seconds`; the tolerance keeps 0.017 s at 48 kHz on frame 816, which the
+    // binary product overshoots.
     double firstFrameAt(double seconds) const { return std::ceil(seconds * settings_.sampleRate - 1e-6); }
     void applyDueAutomation(int64_t blockStart, size_t& next);
     static void copyInputBlock(const StereoBuffer& input, int64_t start, int frames, StereoBuffer& block);
