@@ -23,6 +23,9 @@ public:
     // Writes all frames, closes the file and renames it to the target path.
     void commit(const StereoBuffer& audio);
 
+    // Where the frames go until commit(); for cleanup when the program is interrupted.
+    const std::string& temporaryPath() const { return tempPath_; }
+
 private:
     [[noreturn]] void fail(const std::string& reason) const;
 

@@ -7,16 +7,43 @@
 #include "ProgressDisplay.hpp"
 #include "RenderOptions.hpp"
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
 constexpr int kExitFileError = 1;
 constexpr int kExitUsageError = 2;
+
+// Interrupting a long render must not leave the temporary output behind. The handler may only
+// use async-signal-safe calls, hence the fixed buffer.
+char interruptedTemporaryPath[4096];
+
+extern "C" void removeTemporaryAndStop(int signalNumber)
+{
+    unlink(interruptedTemporaryPath);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+void removeTemporaryOnInterrupt(const std::string& path)
+{
+    if (path.size() >= sizeof interruptedTemporaryPath)
+        return;
+    std::memcpy(interruptedTemporaryPath, path.c_str(), path.size() + 1);
+    // A signal the caller chose to ignore (e.g. SIGINT for a background job) stays ignored.
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        if (std::signal(signalNumber, removeTemporaryAndStop) == SIG_IGN)
+            std::signal(signalNumber, SIG_IGN);
+}
 
 void printError(const std::string& message)
 {
@@ -40,6 +67,7 @@ void render(const mirrafex::RenderOptions& options)
 {
     const mirrafex::AudioFile input = mirrafex::AudioFile::read(options.inputPath);
     mirrafex::AudioFileWriter writer(options.outputPath, options.outputFormat, input.sampleRate);
+    removeTemporaryOnInterrupt(writer.temporaryPath());
 
     mirrafex::OfflineRenderer renderer(settingsFor(options, input.sampleRate));
     std::fprintf(stderr, "latency: %d\n", renderer.latency());
@@ -74,6 +102,9 @@ int main(int argc, char** argv)
     }
     try {
         render(options);
+    } catch (const std::bad_alloc&) {
+        printError("not enough memory to hold the input and the rendered output");
+        return kExitFileError;
     } catch (const std::exception& error) {
         printError(error.what());
         return kExitFileError;
