@@ -1,6 +1,10 @@
 # The plug-in formats: VST3, CLAP, LV2 and the standalone, built by the DPF framework around
 # MirrafexPlugin (and MirrafexUI when the editor sources are present).
 
+# From here on MIRRAFEX_DPF_DIR names the patched copy in the build tree (the plug-in, its tests
+# and the host tests all build against the same fixed framework).
+include(${CMAKE_CURRENT_SOURCE_DIR}/cmake/PatchedDpf.cmake)
+mirrafex_patch_dpf(${MIRRAFEX_DPF_DIR} MIRRAFEX_DPF_DIR)
 add_subdirectory(${MIRRAFEX_DPF_DIR} dpf)
 
 set(MIRRAFEX_PLUGIN_UI_ARGS)
