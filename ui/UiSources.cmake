@@ -16,6 +16,7 @@ target_link_libraries(mirrafex_ui_logic PUBLIC mirrafex_model PRIVATE mirrafex_w
 
 set(_mirrafex_ui_window_files
   ${MIRRAFEX_UI_DIR}/MirrafexUI.cpp
+  ${MIRRAFEX_UI_DIR}/CreateUI.cpp
   ${MIRRAFEX_UI_DIR}/EditorPainter.cpp
   ${MIRRAFEX_UI_DIR}/WidgetRenderer.cpp)
 set(MIRRAFEX_UI_FILES)
@@ -32,3 +33,9 @@ if(MIRRAFEX_WERROR)
   list(APPEND _mirrafex_ui_warnings -Werror)
 endif()
 set_source_files_properties(${MIRRAFEX_UI_FILES} PROPERTIES COMPILE_OPTIONS "${_mirrafex_ui_warnings}")
+
+# The editor's test host needs the plug-in's UI library, which the plug-in build defines later.
+if(MIRRAFEX_BUILD_PLUGIN AND MIRRAFEX_BUILD_TESTS AND EXISTS ${MIRRAFEX_UI_DIR}/../tests/ui/host/UiHarness.cmake)
+  include(${MIRRAFEX_UI_DIR}/../tests/ui/host/UiHarness.cmake)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL mirrafex_add_ui_harness)
+endif()

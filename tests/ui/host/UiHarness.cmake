@@ -1,0 +1,18 @@
+# A minimal embedding host for the editor, for screenshots and leak checks. It needs the
+# plug-in's UI library, so the target is made once the plug-in build has defined it.
+set(MIRRAFEX_UI_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(mirrafex_add_ui_harness)
+  if(NOT TARGET Mirrafex-ui OR NOT MIRRAFEX_UI_FILES)
+    return()
+  endif()
+  find_package(X11 REQUIRED)
+  add_executable(mirrafex-ui-harness
+    ${MIRRAFEX_UI_HARNESS_DIR}/EditorHarness.cpp
+    ${MIRRAFEX_UI_HARNESS_DIR}/X11HostWindow.cpp
+    ${DPF_ROOT_DIR}/distrho/DistrhoUIMain.cpp)
+  target_compile_definitions(mirrafex-ui-harness PRIVATE DISTRHO_PLUGIN_TARGET_SHARED)
+  target_include_directories(mirrafex-ui-harness PRIVATE ${DPF_ROOT_DIR}/distrho)
+  target_link_libraries(mirrafex-ui-harness PRIVATE Mirrafex-ui mirrafex_ui_logic X11::X11)
+  set_target_properties(mirrafex-ui-harness PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+endfunction()

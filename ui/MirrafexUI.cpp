@@ -1,0 +1,70 @@
+#include "MirrafexUI.hpp"
+
+#include "CanvasTransform.hpp"
+#include "EditorGeometry.hpp"
+#include "EditorPainter.hpp"
+
+#include <cmath>
+#include <cstring>
+
+START_NAMESPACE_DISTRHO
+
+using namespace mirrafex;
+
+MirrafexUI::MirrafexUI()
+    : UI(static_cast<uint>(kDesignWidth), static_cast<uint>(kDesignHeight), false)
+    , host_(*this)
+    , editor_(host_)
+{
+    const double sf = scaleFactor();
+    setGeometryConstraints(
+        static_cast<uint>(kMinWindowWidth * sf), static_cast<uint>(kMinWindowHeight * sf), true, false, true);
+    if (sf != 1.0)
+        setSize(static_cast<uint>(std::lround(kDesignWidth * sf)), static_cast<uint>(std::lround(kDesignHeight * sf)));
+    loadSharedResources();
+}
+
+double MirrafexUI::scaleFactor() const
+{
+    return SizePersistence::effectiveScaleFactor(getScaleFactor());
+}
+
+void MirrafexUI::onNanoDisplay()
+{
+    const CanvasTransform canvas(static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+    save();
+    translate(canvas.offsetX(), canvas.offsetY());
+    scale(canvas.scale(), canvas.scale());
+    EditorPainter(*this, state_, editor_).paint();
+    restore();
+}
+
+void MirrafexUI::parameterChanged(uint32_t index, float value)
+{
+    if (editor_.mirrorValue(static_cast<int>(index), value))
+        repaint();
+}
+
+void MirrafexUI::stateChanged(const char* key, const char* value)
+{
+    if (key == nullptr || value == nullptr)
+        return;
+    if (std::strcmp(key, kScaleStateKey) == 0) {
+        size_.receiveState(value);
+    } else if (std::strcmp(key, kPresetStateKey) == 0) {
+        state_.presetName = value;
+        editor_.setPresetModified(false);
+        repaint();
+    }
+}
+
+void MirrafexUI::uiIdle()
+{
+    const SizeIdleAction action = size_.idle(static_cast<int>(getWidth()), getScaleFactor(), state_.resizing);
+    if (action.kind == SizeIdleAction::kResize)
+        setSize(static_cast<uint>(action.size.width), static_cast<uint>(action.size.height));
+    else if (action.kind == SizeIdleAction::kStoreState)
+        setState(kScaleStateKey, action.state.c_str());
+}
+
+END_NAMESPACE_DISTRHO
