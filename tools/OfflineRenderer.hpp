@@ -34,18 +34,21 @@ public:
 
     // Input length + tail frames of output. Call once: the engine's state carries over.
     StereoBuffer render(const StereoBuffer& input, const Progress& progress = {});
+    // Automation timed at or after the last host block start never arrives; worth a warning.
+    size_t unappliedAutomation() const { return settings_.automation.size() - appliedAutomation_; }
 
 private:
     // First frame at or after `seconds`; the tolerance keeps 0.017 s at 48 kHz on frame 816, which the
     // binary product overshoots.
     double firstFrameAt(double seconds) const { return std::ceil(seconds * settings_.sampleRate - 1e-6); }
-    void applyDueAutomation(int64_t blockStart, size_t& next);
+    void applyDueAutomation(int64_t blockStart);
     static void copyInputBlock(const StereoBuffer& input, int64_t start, int frames, StereoBuffer& block);
     void processHostBlock(const float* inL, const float* inR, float* outL, float* outR, int frames);
 
     RenderSettings settings_;
     // Held on the heap: the engine carries several kilobytes of fixed work buffers.
     std::unique_ptr<Engine> engine_;
+    size_t appliedAutomation_ = 0;
 };
 
 template <class Engine>
@@ -76,10 +79,9 @@ StereoBuffer BasicOfflineRenderer<Engine>::render(const StereoBuffer& input, con
     StereoBuffer output(static_cast<size_t>(outputFrames));
     StereoBuffer blockIn(static_cast<size_t>(blockSize));
     StereoBuffer blockOut(static_cast<size_t>(blockSize));
-    size_t nextEvent = 0;
     for (int64_t start = 0; start < totalFrames; start += blockSize) {
         const int frames = static_cast<int>(std::min<int64_t>(blockSize, totalFrames - start));
-        applyDueAutomation(start, nextEvent);
+        applyDueAutomation(start);
 
         copyInputBlock(input, start, frames, blockIn);
         processHostBlock(
@@ -98,9 +100,10 @@ StereoBuffer BasicOfflineRenderer<Engine>::render(const StereoBuffer& input, con
     return output;
 }
 
-template <class Engine> void BasicOfflineRenderer<Engine>::applyDueAutomation(int64_t blockStart, size_t& next)
+template <class Engine> void BasicOfflineRenderer<Engine>::applyDueAutomation(int64_t blockStart)
 {
     const std::vector<AutomationEvent>& events = settings_.automation;
+    size_t& next = appliedAutomation_;
     for (; next < events.size() && firstFrameAt(events[next].seconds) <= static_cast<double>(blockStart); ++next)
         engine_->params[events[next].change.index] = events[next].change.value;
 }

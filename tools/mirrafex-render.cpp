@@ -77,6 +77,8 @@ void render(const mirrafex::RenderOptions& options)
     const mirrafex::StereoBuffer output
         = renderer.render(input.audio, [&progress](int64_t done, int64_t total) { progress.update(done, total); });
     progress.finish();
+    if (const size_t late = renderer.unappliedAutomation(); late > 0)
+        std::fprintf(stderr, "mirrafex-render: warning: %zu --at change(s) fall after the last host block\n", late);
     writer.commit(output);
 }
 

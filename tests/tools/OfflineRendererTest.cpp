@@ -186,6 +186,7 @@ TEST(OfflineRenderer, AutomationIsAppliedInTimeOrderWithTheLaterOfEqualTimesWinn
         const float expected = call.firstFrame >= 500 ? 4.0f : call.firstFrame >= 200 ? 1.0f : 0.0f;
         ASSERT_EQ(call.watched, expected) << call.firstFrame;
     }
+    EXPECT_EQ(renderer.unappliedAutomation(), 1u);
 }
 
 TEST(OfflineRenderer, ParametersAreStoredRawBeforePrepareAndTheLaterWins)
