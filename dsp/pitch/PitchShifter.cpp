@@ -1,22 +1,160 @@
-#include "PitchShifter.hpp"
+#include "pitch/PitchShifter.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace mirrafex {
+
+namespace {
+
+constexpr double kFrameSeconds = 0.12;
+constexpr double kHopSeconds = 0.015;
+constexpr double kRatioLimitHz = 8000.0;
+constexpr float kResetWeight = 0.1f;
+constexpr float kSilenceEnergy = 1e-15f;
+constexpr float kFormantThreshold = 0.005f;
+constexpr float kOneTwelfth = 1.0f / 12.0f;
+
+// 2^(semitones / 12): the exponent in single precision, the power in double.
+float semitonesToRatio(float semitones)
+{
+    return static_cast<float>(std::pow(2.0, static_cast<double>(semitones * kOneTwelfth)));
+}
+
+} // namespace
 
 void PitchShifter::prepare(double sampleRate)
 {
     sampleRate_ = sampleRate;
-    frameLength_ = static_cast<int>(0.12 * sampleRate);
+    configure(static_cast<int>(kFrameSeconds * sampleRate), static_cast<int>(kHopSeconds * sampleRate));
+    reset();
 }
 
-void PitchShifter::reset() {}
+void PitchShifter::configure(int frameLength, int hop)
+{
+    stft_.setup(static_cast<size_t>(frameLength), static_cast<size_t>(hop));
+    mapper_.setup(stft_.binCount(), stft_.fftSize(), static_cast<size_t>(hop));
+    samplesSinceFrame_ = kFrameDue;
+}
 
-void PitchShifter::setParameters(float, float, float) {}
+void PitchShifter::reset()
+{
+    stft_.reset(kResetWeight);
+    lastFrameOffset_ = -1;
+    mapper_.clear();
+    samplesSinceFrame_ = kFrameDue;
+    silenceCount_ = 0;
+}
+
+void PitchShifter::setParameters(float pitch, float fine, float formant)
+{
+    pitchSemitones_ = pitch;
+    fineCents_ = fine;
+    formantSemitones_ = formant;
+}
+
+// FORMANT is relative to the transposition: 0 lets formants move with the pitch, -(PITCH + FINE/100)
+// keeps them in place. Up to 8 kHz / sqrt(ratio) frequencies are scaled, above they are shifted.
+void PitchShifter::updateSettings()
+{
+    MapperSettings& s = mapper_.settings;
+    const float u = pitchSemitones_ + 0.01f * fineCents_;
+    s.pitchRatio = semitonesToRatio(u);
+    const double limit = kRatioLimitHz / sampleRate_;
+    const float limitF = static_cast<float>(limit);
+    s.ratioLimit = limitF > 0.0f ? limitF / std::sqrt(s.pitchRatio) : 1.0f;
+    if (std::fabs(formantSemitones_) >= kFormantThreshold) {
+        s.formantRatio = semitonesToRatio(formantSemitones_ + u);
+        s.formantRatioInverse = 1.0f / s.formantRatio;
+        s.anchorFormants = true;
+    } else {
+        s.formantRatio = 1.0f;
+        s.formantRatioInverse = 1.0f;
+        s.anchorFormants = false;
+    }
+}
 
 void PitchShifter::process(const float* input, float* output, int frameCount)
 {
-    std::copy(input, input + frameCount, output);
+    updateSettings();
+    if (handleSilence(input, output, frameCount))
+        return;
+
+    const int hop = static_cast<int>(stft_.hop());
+    int copied = 0;
+    int i = 0;
+    while (i < frameCount) {
+        if (samplesSinceFrame_ >= static_cast<uint64_t>(hop)) {
+            pushRecent(input, copied, i);
+            copied = i;
+            runFrame(i);
+        }
+        // Outputs up to the next frame start can be read in one go.
+        const int untilFrame = static_cast<int>(static_cast<uint64_t>(hop) - samplesSinceFrame_);
+        const int run = std::min(frameCount - i, untilFrame);
+        stft_.readOutput(output + i, static_cast<size_t>(run));
+        samplesSinceFrame_ += static_cast<uint64_t>(run);
+        i += run;
+    }
+    pushRecent(input, copied, frameCount);
+    lastFrameOffset_ -= frameCount;
 }
 
-}  // namespace mirrafex
+// After 2 frame lengths of silence the shifter passes its input through and only keeps the input
+// history current; the first loud call leaves that mode.
+bool PitchShifter::handleSilence(const float* input, float* output, int frameCount)
+{
+    float energy = 0.0f;
+    for (int i = 0; i < frameCount; ++i)
+        energy += input[i] * input[i];
+    if (energy >= kSilenceEnergy) {
+        silenceCount_ = 0;
+        silenceArmed_ = true;
+        return false;
+    }
+    if (silenceCount_ < 2 * static_cast<uint64_t>(stft_.frameLength())) {
+        silenceCount_ += static_cast<uint64_t>(frameCount);
+        return false;
+    }
+    if (silenceArmed_) {
+        silenceArmed_ = false;
+        samplesSinceFrame_ = kFrameDue;
+        mapper_.clearBins();
+    }
+    std::copy(input, input + frameCount, output);
+    pushRecent(input, 0, frameCount);
+    return true;
+}
+
+// Pushes input[begin .. end-1], or only its newest frameLength + hop samples (all the history holds).
+void PitchShifter::pushRecent(const float* input, int begin, int end)
+{
+    const int capacity = static_cast<int>(stft_.frameLength() + stft_.hop());
+    const int from = std::max(begin, end - capacity);
+    if (end > from)
+        stft_.pushInput(input + from, static_cast<size_t>(end - from));
+}
+
+// A frame whose newest input is the sample before `offset`. After an irregular gap the previous
+// analysis is redone one hop back, and the gap sets the hop ratio of the phase prediction.
+void PitchShifter::runFrame(int offset)
+{
+    const int hop = static_cast<int>(stft_.hop());
+    const int32_t gap = offset - lastFrameOffset_;
+    lastFrameOffset_ = offset;
+    samplesSinceFrame_ = 0;
+    const bool reanalyse = std::abs(hop - gap) >= 2;
+    const float hopRatio = static_cast<float>(hop) / static_cast<float>(gap >= 2 ? gap : 1);
+    if (reanalyse) {
+        stft_.analyseFrame(stft_.hop());
+        mapper_.loadPrevious(stft_.bins());
+    }
+    stft_.analyseFrame(0);
+    mapper_.loadCurrent(stft_.bins());
+    mapper_.processFrame(hopRatio);
+    mapper_.storeOutput(stft_.bins());
+    stft_.synthesiseFrame();
+}
+
+} // namespace mirrafex

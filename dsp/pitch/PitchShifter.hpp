@@ -1,6 +1,10 @@
-// Pitch and formant shifter behind effect type 1 (placeholder: passes its input through
-// with the latency the real shifter reports, so the engine's timing never changes).
+// Pitch and formant shifter behind effect type 1: a short-time spectral shifter with 120 ms frames
+// every 15 ms. Transposes a mono signal by PITCH + FINE/100 semitones without changing its duration
+// and moves the spectral envelope by its own amount. Latency is one frame length.
 #pragma once
+
+#include "pitch/SpectralMapper.hpp"
+#include "pitch/StftProcessor.hpp"
 
 #include <cstdint>
 
@@ -8,18 +12,38 @@ namespace mirrafex {
 
 class PitchShifter {
 public:
+    // Frame length trunc(0.12 sr), hop trunc(0.015 sr), then reset.
     void prepare(double sampleRate);
+    // The only allocating operation.
+    void configure(int frameLength, int hop);
     void reset();
+    // Raw PITCH (semitones), FINE (cents) and FORMANT (semitones, relative to the transposition).
     void setParameters(float pitch, float fine, float formant);
+    // 1..256 frames of fully shifted signal.
     void process(const float* input, float* output, int frameCount);
-    int latency() const { return frameLength_; }
-    // Reproducible random draws for tests and offline renders.
-    void seed(uint32_t value) { seed_ = value; }
+    // The frame length, in samples.
+    int latency() const { return static_cast<int>(stft_.latency()); }
+    // Reproducible random draws for tests and offline renders (value mod 2^31 - 1, 1 if that is 0).
+    void seed(uint32_t value) { mapper_.seed(value); }
 
 private:
+    static constexpr uint64_t kFrameDue = ~uint64_t(0);
+
+    void updateSettings();
+    bool handleSilence(const float* input, float* output, int frameCount);
+    void pushRecent(const float* input, int begin, int end);
+    void runFrame(int offset);
+
     double sampleRate_ = 48000.0;
-    int frameLength_ = 5760;
-    uint32_t seed_ = 1;
+    float pitchSemitones_ = 0.0f;
+    float fineCents_ = 0.0f;
+    float formantSemitones_ = 0.0f;
+    StftProcessor stft_;
+    SpectralMapper mapper_;
+    uint64_t samplesSinceFrame_ = kFrameDue;
+    int32_t lastFrameOffset_ = -1;
+    uint64_t silenceCount_ = 0;
+    bool silenceArmed_ = true;
 };
 
-}  // namespace mirrafex
+} // namespace mirrafex

@@ -1,0 +1,447 @@
+#include "pitch/SpectralMapper.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace mirrafex {
+
+namespace {
+
+using Complex = std::complex<float>;
+
+constexpr float kTwoPiF = 6.2831855f;
+constexpr uint32_t kRngModulus = 2147483647u;
+constexpr int32_t kRngMultiplier = 48271;
+constexpr int32_t kSchrageQuotient = 44488; // modulus / multiplier
+constexpr int32_t kSchrageRemainder = 3399; // modulus % multiplier
+constexpr float kTwoPowMinus31 = 4.656612873077393e-10f;
+constexpr float kSmallestNormal = 1.1754944e-38f;
+constexpr float kPredictionFloor = 1e-15f;
+constexpr float kEnvelopeFloor = 1e-30f;
+constexpr float kFundamentalSmoothing = 0.25f;
+
+// Plain products: std::complex's operator* takes a slow path for infinities that is never needed here.
+inline Complex mul(Complex a, Complex b)
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// a * conj(b)
+inline Complex mulConj(Complex a, Complex b)
+{
+    return {a.real() * b.real() + a.imag() * b.imag(), a.imag() * b.real() - a.real() * b.imag()};
+}
+
+inline float squaredMagnitude(Complex a)
+{
+    return a.real() * a.real() + a.imag() * a.imag();
+}
+
+// Square root of an energy ratio; ratios below the smallest normal float count as 0.
+inline float magnitudeOfRatio(float ratio)
+{
+    return std::fabs(ratio) < kSmallestNormal ? 0.0f : std::sqrt(ratio);
+}
+
+// Linear interpolation of a per-bin field at fractional bin x; bins outside 0 .. B-1 count as 0.
+template <typename T> T interpolate(const std::vector<SpectralBin>& bins, T SpectralBin::*field, float x)
+{
+    const float below = std::floor(x);
+    const float count = static_cast<float>(bins.size());
+    if (!(below >= -1.0f && below < count))
+        return T {};
+    const long i = static_cast<long>(below);
+    const float r = x - below;
+    const T lo = i >= 0 ? bins[static_cast<size_t>(i)].*field : T {};
+    const T hi = i + 1 < static_cast<long>(bins.size()) ? bins[static_cast<size_t>(i + 1)].*field : T {};
+    return lo + (hi - lo) * r;
+}
+
+uint32_t reduceSeed(uint64_t value)
+{
+    const uint32_t seed = static_cast<uint32_t>(value % kRngModulus);
+    return seed == 0 ? 1u : seed;
+}
+
+// Minimal-standard step state * 48271 mod (2^31 - 1), without overflow (Schrage's method).
+uint32_t nextRandom(uint32_t state)
+{
+    const int32_t s = static_cast<int32_t>(state);
+    int32_t t = kRngMultiplier * (s % kSchrageQuotient) - kSchrageRemainder * (s / kSchrageQuotient);
+    if (t < 0)
+        t += static_cast<int32_t>(kRngModulus);
+    return static_cast<uint32_t>(t);
+}
+
+} // namespace
+
+SpectralMapper::SpectralMapper()
+{
+    std::random_device device;
+    rngState_ = reduceSeed(device());
+}
+
+void SpectralMapper::seed(uint32_t value)
+{
+    rngState_ = reduceSeed(value);
+}
+
+void SpectralMapper::setup(size_t binCount, size_t fftSize, size_t hop)
+{
+    binCount_ = binCount;
+    fftSize_ = fftSize;
+    hop_ = hop;
+    bins_.assign(binCount, SpectralBin {});
+    predictions_.assign(binCount, BinPrediction {});
+    binMap_.assign(binCount, BinMapping {});
+    peaks_.clear();
+    peaks_.reserve(binCount / 2 + 1);
+    energySum_.assign(binCount, 0.0f);
+    energySmooth_.assign(binCount, 0.0f);
+    envelope_.assign(binCount + 2, 0.0f);
+}
+
+void SpectralMapper::clear()
+{
+    clearBins();
+    fundamentalWeighted_ = 0.0f;
+    fundamentalWeight_ = 0.0f;
+}
+
+void SpectralMapper::clearBins()
+{
+    std::fill(bins_.begin(), bins_.end(), SpectralBin {});
+}
+
+void SpectralMapper::loadPrevious(const std::complex<float>* spectrum)
+{
+    for (size_t b = 0; b < binCount_; ++b)
+        bins_[b].previous = spectrum[b];
+}
+
+void SpectralMapper::loadCurrent(const std::complex<float>* spectrum)
+{
+    for (size_t b = 0; b < binCount_; ++b)
+        bins_[b].current = spectrum[b];
+}
+
+void SpectralMapper::storeOutput(std::complex<float>* spectrum) const
+{
+    for (size_t b = 0; b < binCount_; ++b)
+        spectrum[b] = bins_[b].synth;
+}
+
+// Below the limit partials keep their harmonic relation; above it the spectrum is shifted by a
+// constant, continuous at the limit.
+float SpectralMapper::mapFrequency(float f) const
+{
+    const float ratio = settings.pitchRatio;
+    const float limit = settings.ratioLimit;
+    return f <= limit ? f * ratio : f + (ratio - 1.0f) * limit;
+}
+
+void SpectralMapper::processFrame(float hopRatio)
+{
+    const bool mapped = settings.pitchRatio != 1.0f;
+    const bool formants = settings.formantRatio != 1.0f || (settings.anchorFormants && mapped);
+    rotatePhases();
+    computeEnergies();
+    if (mapped) {
+        smoothEnergies();
+        findPeaks();
+        buildMap();
+    } else {
+        setIdentityMap();
+    }
+    if (formants)
+        correctFormants();
+    predictHorizontally();
+    predictVertically(hopRatio);
+    for (SpectralBin& bin : bins_)
+        bin.previous = bin.current;
+}
+
+// Advances `previous` and `synth` of every bin by the phase a steady partial at the bin's centre
+// gains over one hop, so the predictions only add the difference between input and output advance.
+void SpectralMapper::rotatePhases()
+{
+    const float size = static_cast<float>(fftSize_);
+    const float hop = static_cast<float>(hop_);
+    const float startAngle = kTwoPiF * (0.5f / size) * hop;
+    const float stepAngle = kTwoPiF * hop / size;
+    const Complex step {std::cos(stepAngle), std::sin(stepAngle)};
+    Complex rotation {std::cos(startAngle), std::sin(startAngle)};
+    for (SpectralBin& bin : bins_) {
+        bin.previous = mul(bin.previous, rotation);
+        bin.synth = mul(bin.synth, rotation);
+        rotation = mul(rotation, step);
+    }
+}
+
+void SpectralMapper::computeEnergies()
+{
+    for (size_t b = 0; b < binCount_; ++b) {
+        const float energy = squaredMagnitude(bins_[b].current);
+        bins_[b].energy = energy;
+        energySum_[b] = energy;
+    }
+}
+
+// Two backward-forward rounds of a one-pole smoother across frequency; the running value carries
+// from pass to pass.
+void SpectralMapper::smoothEnergies()
+{
+    const float slew = 1.0f / (1.0f + 0.5f * static_cast<float>(fftSize_) / static_cast<float>(hop_));
+    std::copy(energySum_.begin(), energySum_.end(), energySmooth_.begin());
+    float* smooth = energySmooth_.data();
+    float e = 0.0f;
+    for (int round = 0; round < 2; ++round) {
+        for (size_t b = binCount_; b-- > 0;) {
+            e += (smooth[b] - e) * slew;
+            smooth[b] = e;
+        }
+        for (size_t b = 0; b < binCount_; ++b) {
+            e += (smooth[b] - e) * slew;
+            smooth[b] = e;
+        }
+    }
+}
+
+// A peak is a run of bins standing above the smoothed energy; it is placed at its energy centroid.
+void SpectralMapper::findPeaks()
+{
+    peaks_.clear();
+    const float size = static_cast<float>(fftSize_);
+    size_t b = 0;
+    while (b < binCount_) {
+        if (!(energySum_[b] > energySmooth_[b])) {
+            ++b;
+            continue;
+        }
+        float weighted = 0.0f;
+        float total = 0.0f;
+        for (; b < binCount_ && energySum_[b] > energySmooth_[b]; ++b) {
+            weighted += static_cast<float>(b) * energySum_[b];
+            total += energySum_[b];
+        }
+        ++b; // the bin that ended the run is below the smoothed energy
+        const float centroid = weighted / total;
+        const float target = size * mapFrequency((centroid + 0.5f) / size) - 0.5f;
+        peaks_.push_back({centroid, target});
+    }
+}
+
+size_t SpectralMapper::clampToBins(float index) const
+{
+    if (!(index > 0.0f))
+        return 0;
+    if (index >= static_cast<float>(binCount_))
+        return binCount_;
+    return static_cast<size_t>(index);
+}
+
+// Each peak keeps its own offset between source and target; between peaks the offset moves along
+// a smoothstep, and `slope` is the derivative of the resulting source position.
+void SpectralMapper::buildMap()
+{
+    if (peaks_.empty()) {
+        setIdentityMap();
+        return;
+    }
+    const SpectralPeak& first = peaks_.front();
+    for (size_t b = 0, end = clampToBins(std::ceil(first.targetBin)); b < end; ++b)
+        binMap_[b] = {static_cast<float>(b) + first.sourceBin - first.targetBin, 1.0f};
+
+    for (size_t p = 0; p + 1 < peaks_.size(); ++p) {
+        const float s0 = peaks_[p].sourceBin, t0 = peaks_[p].targetBin;
+        const float s1 = peaks_[p + 1].sourceBin, t1 = peaks_[p + 1].targetBin;
+        const float k = 1.0f / (t1 - t0);
+        const float span = (s1 - t1) - (s0 - t0);
+        const size_t end = clampToBins(std::ceil(t1));
+        for (size_t b = clampToBins(std::ceil(t0)); b < end; ++b) {
+            const float fb = static_cast<float>(b);
+            const float r = (fb - t0) * k;
+            binMap_[b].sourceBin = fb + (s0 - t0) + r * r * (3.0f - 2.0f * r) * span;
+            binMap_[b].slope = 1.0f + 6.0f * r * (1.0f - r) * span * k;
+        }
+    }
+
+    // Starts at the integer part, so it may overwrite the last bin of the segment before.
+    const SpectralPeak& last = peaks_.back();
+    for (size_t b = clampToBins(std::trunc(last.targetBin)); b < binCount_; ++b)
+        binMap_[b] = {static_cast<float>(b) + last.sourceBin - last.targetBin, 1.0f};
+}
+
+void SpectralMapper::setIdentityMap()
+{
+    for (size_t b = 0; b < binCount_; ++b)
+        binMap_[b] = {static_cast<float>(b), 1.0f};
+}
+
+// Continues each output bin from its previous value by the input's phase advance at the source
+// position. The magnitude is replaced in the vertical pass; the division only keeps it in range.
+void SpectralMapper::predictHorizontally()
+{
+    for (size_t b = 0; b < binCount_; ++b) {
+        const BinMapping m = binMap_[b];
+        const float energy = interpolate(bins_, &SpectralBin::energy, m.sourceBin) * std::max(m.slope, 0.0f);
+        const float previousEnergy = predictions_[b].energy;
+        predictions_[b].energy = energy;
+        const Complex value = interpolate(bins_, &SpectralBin::current, m.sourceBin);
+        predictions_[b].value = value;
+        const Complex before = interpolate(bins_, &SpectralBin::previous, m.sourceBin);
+        const Complex advanced = mul(bins_[b].synth, mulConj(value, before));
+        const float scale = std::max(previousEnergy, energy) + kPredictionFloor;
+        bins_[b].synth = {advanced.real() / scale, advanced.imag() / scale};
+    }
+}
+
+// Each output bin takes its phase from its neighbours one and W bins away, each turned by the phase
+// difference the analysis shows across that distance, and the energy the map asks for. After a
+// large gap (hopRatio > 2) the distance is drawn at random, which decorrelates the restart.
+void SpectralMapper::predictVertically(float hopRatio)
+{
+    const float t = std::max(hopRatio, 0.5f);
+    const bool random = t > 2.0f;
+    const float low = random ? 4.0f - t : -t;
+    const float scale = (t - low) * kTwoPowMinus31;
+    auto draw = [&]() {
+        if (!random)
+            return t;
+        rngState_ = nextRandom(rngState_);
+        return static_cast<float>(rngState_ - 1) * scale + low;
+    };
+    const size_t far = static_cast<size_t>(std::round(static_cast<float>(fftSize_) / static_cast<float>(hop_)));
+    const float farF = static_cast<float>(far);
+    const size_t count = binCount_;
+    for (size_t b = 0; b < count; ++b) {
+        const Complex v = predictions_[b].value;
+        const float s = binMap_[b].sourceBin;
+        Complex phase {};
+        if (b > 0) {
+            const float d = draw();
+            phase += mul(bins_[b - 1].synth, mulConj(v, interpolate(bins_, &SpectralBin::current, s - d)));
+            if (b >= far)
+                phase += mul(bins_[b - far].synth, mulConj(v, interpolate(bins_, &SpectralBin::current, s - farF * d)));
+        }
+        if (b + 1 < count) {
+            const float d = draw();
+            const Complex vUp = predictions_[b + 1].value;
+            const float sUp = binMap_[b + 1].sourceBin;
+            phase
+                += mul(bins_[b + 1].synth, std::conj(mulConj(vUp, interpolate(bins_, &SpectralBin::current, sUp - d))));
+            if (b + far < count) {
+                const Complex vFar = predictions_[b + far].value;
+                const float sFar = binMap_[b + far].sourceBin;
+                phase += mul(bins_[b + far].synth,
+                    std::conj(mulConj(vFar, interpolate(bins_, &SpectralBin::current, sFar - farF * d))));
+            }
+        }
+        float n = squaredMagnitude(phase);
+        if (n <= kPredictionFloor) {
+            phase = v;
+            n = squaredMagnitude(v) + kPredictionFloor;
+        }
+        bins_[b].synth = phase * magnitudeOfRatio(predictions_[b].energy / n);
+    }
+}
+
+void SpectralMapper::correctFormants()
+{
+    std::fill(envelope_.begin(), envelope_.end(), 0.0f);
+    for (size_t b = 0; b < binCount_; ++b)
+        envelope_[b] = bins_[b].energy;
+    fundamentalBin_ = estimateFundamental();
+    smoothEnvelope();
+
+    const float size = static_cast<float>(fftSize_);
+    const float count = static_cast<float>(binCount_);
+    const float limit = settings.ratioLimit;
+    for (size_t b = 0; b < binCount_; ++b) {
+        const float f = mapFrequency((static_cast<float>(b) + 0.5f) / size);
+        // The frequency map inverted with the formant ratio in place of the pitch ratio.
+        const float g = f * settings.formantRatioInverse;
+        const float source = g > limit ? f + (1.0f - settings.formantRatio) * limit : g;
+        const float s = size * source - 0.5f;
+        float wanted = 0.0f;
+        if (s >= 0.0f) { // sources below bin -1/2 carry nothing
+            const float x = std::min(s, count);
+            const size_t i = static_cast<size_t>(x);
+            wanted = envelope_[i] + (envelope_[i + 1] - envelope_[i]) * (x - static_cast<float>(i));
+        }
+        bins_[b].energy = bins_[b].energy * wanted / (envelope_[b] + kEnvelopeFloor);
+    }
+}
+
+// Peak-hold passes whose reach follows the fundamental spread each harmonic over the harmonic
+// spacing; the min passes then pull the result back down onto the peaks.
+void SpectralMapper::smoothEnvelope()
+{
+    const float decay = 1.0f - 1.0f / (1.0f + fundamentalBin_ / 2.0f);
+    const float growth = 1.0f / decay;
+    float* env = envelope_.data();
+    const size_t count = binCount_;
+    float e = 0.0f;
+    auto holdMax = [&](size_t b) {
+        const float held = e * decay;
+        e = held > env[b] ? held : env[b];
+        env[b] = e;
+    };
+    // A held value that is infinite or undefined (decay 0) yields the envelope itself.
+    auto holdMin = [&](size_t b) {
+        const float held = e * growth;
+        e = held < env[b] ? held : env[b];
+        env[b] = e;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (size_t b = count; b-- > 0;)
+            holdMax(b);
+        for (size_t b = 0; b < count; ++b)
+            holdMax(b);
+    }
+    for (size_t b = count; b-- > 0;)
+        holdMin(b);
+    for (size_t b = 0; b < count; ++b)
+        holdMin(b);
+}
+
+// The strongest local maximum, reduced modulo its distance to a strong neighbouring maximum, with a
+// loudness-weighted smoothing over frames so loud frames dominate.
+float SpectralMapper::estimateFundamental()
+{
+    const float* env = envelope_.data();
+    long i1 = 0, i2 = 0, i3 = 0;
+    for (long b = 1; b + 1 < static_cast<long>(binCount_); ++b) {
+        const float e = env[b];
+        if (!(e >= env[b - 1] && e > env[b + 1] && e > env[i3]))
+            continue;
+        if (!(e > env[i2])) {
+            i3 = b;
+        } else if (!(e > env[i1])) {
+            i3 = i2;
+            i2 = b;
+        } else {
+            i3 = i2;
+            i2 = i1;
+            i1 = b;
+        }
+    }
+    long p = i1;
+    const float w = env[i1];
+    auto reduceBy = [&p](long other) {
+        const long d = std::labs(p - other);
+        if (d > p / 8 && d < (7 * p) / 8)
+            p %= d;
+    };
+    if (static_cast<double>(env[i2]) > 0.1 * static_cast<double>(w)) {
+        reduceBy(i2);
+        if (static_cast<double>(env[i3]) > 0.01 * static_cast<double>(w))
+            reduceBy(i3);
+    }
+    fundamentalWeighted_ += (static_cast<float>(p) * w - fundamentalWeighted_) * kFundamentalSmoothing;
+    fundamentalWeight_ += (w - fundamentalWeight_) * kFundamentalSmoothing;
+    return fundamentalWeighted_ / (fundamentalWeight_ + kEnvelopeFloor);
+}
+
+} // namespace mirrafex

@@ -1,0 +1,104 @@
+// Turns the spectrum of each analysed frame into the spectrum to synthesise: moves partials by a
+// pitch ratio through a peak-anchored frequency map, optionally keeps or moves the spectral
+// envelope by its own ratio, and gives every output bin a phase that continues the previous output
+// frame (horizontally) and agrees with its neighbours (vertically).
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace mirrafex {
+
+struct SpectralBin {
+    std::complex<float> current; // analysis of the newest frame
+    std::complex<float> previous; // analysis one hop earlier
+    std::complex<float> synth; // output bin; the starting point of the next frame's prediction
+    float energy = 0.0f; // |current|^2, later scaled by the envelope correction
+};
+
+struct BinPrediction {
+    float energy = 0.0f; // target energy of the output bin this frame
+    std::complex<float> value; // the analysis interpolated at the bin's source position
+};
+
+struct BinMapping {
+    float sourceBin = 0.0f; // fractional input bin feeding this output bin
+    float slope = 1.0f; // d(sourceBin)/d(output bin)
+};
+
+struct SpectralPeak {
+    float sourceBin = 0.0f; // energy centroid of the peak, in input bins
+    float targetBin = 0.0f; // where it goes, in output bins
+};
+
+// Set by the pitch shifter before each frame.
+struct MapperSettings {
+    float pitchRatio = 1.0f;
+    // Normalised frequency up to which frequencies are multiplied; above it they are shifted.
+    float ratioLimit = 0.5f;
+    float formantRatio = 1.0f;
+    float formantRatioInverse = 1.0f;
+    bool anchorFormants = false;
+};
+
+class SpectralMapper {
+public:
+    // Seeds the random generator from the operating system's non-deterministic source.
+    SpectralMapper();
+
+    // Sizes every array for `binCount` bins of a transform of `fftSize`; the only allocation.
+    void setup(size_t binCount, size_t fftSize, size_t hop);
+    void clear();
+    void clearBins();
+    void seed(uint32_t value);
+
+    void loadPrevious(const std::complex<float>* spectrum);
+    void loadCurrent(const std::complex<float>* spectrum);
+    void storeOutput(std::complex<float>* spectrum) const;
+    // `hopRatio`: hop over the input samples since the previous frame (1 in steady state).
+    void processFrame(float hopRatio);
+    // Rescales bin energies so the output envelope is the input's moved by formantRatio.
+    void correctFormants();
+
+    MapperSettings settings;
+
+    const std::vector<SpectralBin>& bins() const { return bins_; }
+    const std::vector<BinPrediction>& predictions() const { return predictions_; }
+    const std::vector<BinMapping>& binMap() const { return binMap_; }
+    const std::vector<SpectralPeak>& peaks() const { return peaks_; }
+    float fundamentalBin() const { return fundamentalBin_; }
+    uint32_t rngState() const { return rngState_; }
+
+private:
+    float mapFrequency(float f) const;
+    void rotatePhases();
+    void computeEnergies();
+    void smoothEnergies();
+    void findPeaks();
+    void buildMap();
+    void setIdentityMap();
+    void predictHorizontally();
+    void predictVertically(float hopRatio);
+    float estimateFundamental();
+    void smoothEnvelope();
+    size_t clampToBins(float index) const;
+
+    size_t binCount_ = 0;
+    size_t fftSize_ = 0;
+    size_t hop_ = 0;
+    std::vector<SpectralBin> bins_;
+    std::vector<BinPrediction> predictions_;
+    std::vector<BinMapping> binMap_;
+    std::vector<SpectralPeak> peaks_;
+    std::vector<float> energySum_;
+    std::vector<float> energySmooth_;
+    std::vector<float> envelope_;
+    float fundamentalWeighted_ = 0.0f;
+    float fundamentalWeight_ = 0.0f;
+    float fundamentalBin_ = 0.0f;
+    uint32_t rngState_ = 1;
+};
+
+} // namespace mirrafex
