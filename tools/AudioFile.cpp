@@ -10,6 +10,7 @@ namespace mirrafex {
 namespace {
 
 constexpr sf_count_t kChunkFrames = 65536;
+constexpr sf_count_t kMaxReservedFrames = sf_count_t {1} << 31;
 
 struct SndfileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
@@ -37,7 +38,12 @@ AudioFile AudioFile::read(const std::string& path)
     AudioFile result;
     result.sampleRate = info.samplerate;
     result.channels = info.channels;
-    // Frame counts can be unknown or overstated (streamed formats), so grow as data arrives.
+    // Frame counts can be unknown or overstated (streamed formats), so the count only reserves and
+    // the buffers grow as data arrives.
+    if (info.frames > 0 && info.frames < kMaxReservedFrames) {
+        result.audio.left.reserve(static_cast<size_t>(info.frames));
+        result.audio.right.reserve(static_cast<size_t>(info.frames));
+    }
     std::vector<float> interleaved(static_cast<size_t>(kChunkFrames * info.channels));
     for (;;) {
         const sf_count_t got = sf_readf_float(file.get(), interleaved.data(), kChunkFrames);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -65,7 +66,7 @@ protected:
         dir_ = root_ + "/files";
         ASSERT_EQ(mkdir(dir_.c_str(), 0755), 0);
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(root_); }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
