@@ -356,13 +356,16 @@ TEST_F(MirrafexRender, ASeedMakesPitchShiftedRendersRepeatable)
 {
     writeAudio(path("in.wav"), 8000, testSignal(8000, 0.5));
     const std::vector<std::string> pitchOnSides
-        = {"-s", "side_l_effect=1", "-s", "side_r_effect=1", "-s", "side_l_pitch=7", "-s", "side_r_pitch=-5"};
+        = {"-s", "side_l_effect=1", "-s", "side_r_effect=1", "-s", "side_l_pitch=24", "-s", "side_r_pitch=19"};
     for (const char* name : {"a.wav", "b.wav"}) {
         std::vector<std::string> args = pitchOnSides;
         args.insert(args.end(), {"--seed", "42", path("in.wav"), path(name)});
         ASSERT_EQ(run(args).exitCode, 0);
     }
     EXPECT_EQ(readText(path("a.wav")), readText(path("b.wav")));
+    const Audio rendered = readAudio(path("a.wav"));
+    ASSERT_EQ(rendered.frames(), 4000u);
+    EXPECT_GT(*std::max_element(rendered.channels[0].begin(), rendered.channels[0].end()), 0.05f);
 }
 
 TEST_F(MirrafexRender, HelpAndParameterListGoToStandardOutput)
