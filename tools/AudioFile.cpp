@@ -1,7 +1,10 @@
 #include "AudioFile.hpp"
 
 #include <sndfile.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -26,6 +29,9 @@ using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 AudioFile AudioFile::read(const std::string& path)
 {
+    // libsndfile words a missing file as a "System error"; say it plainly.
+    if (access(path.c_str(), F_OK) != 0)
+        fail(path, std::strerror(errno));
     SF_INFO info {};
     SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file)
