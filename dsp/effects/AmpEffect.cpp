@@ -1,0 +1,107 @@
+#include "AmpEffect.hpp"
+
+#include "common/DspMath.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mirrafex {
+
+namespace {
+
+// Antiderivative of tanh, up to a constant.
+inline double softAntiderivative(double x)
+{
+    const double ax = std::fabs(x);
+    return ax + std::log1p(std::exp(-2.0 * ax));
+}
+
+// Antiderivative of the clip to +-1.
+inline double hardAntiderivative(double x)
+{
+    const double ax = std::fabs(x);
+    return ax <= 1.0 ? x * x / 2.0 : ax - 0.5;
+}
+
+} // namespace
+
+void AmpEffect::prepare(double sampleRate)
+{
+    sampleRate_ = sampleRate;
+    smoothCoef_ = smoothingCoef(50.0, sampleRate);
+    dcPole_ = static_cast<float>(std::exp(-kTwoPi * 12.0 / sampleRate));
+    reset();
+}
+
+void AmpEffect::reset()
+{
+    prevShaperInput_ = 0.0;
+    lp1_ = 0.0f;
+    lp2_ = 0.0f;
+    prevShaped_ = 0.0f;
+    dcState_ = 0.0f;
+    snap_ = true;
+}
+
+void AmpEffect::setParameters(float p1, float p2, float p3)
+{
+    targetDrive_ = dbToGain(p1);
+    targetOutput_ = dbToGain(p3);
+    targetBlend_ = std::clamp(0.083333336f * p1 - 2.0f, 0.0f, 1.0f);
+    toneCoef_ = onePoleCoef(p2, sampleRate_);
+    if (snap_) {
+        currentDrive_ = targetDrive_;
+        currentOutput_ = targetOutput_;
+        currentBlend_ = targetBlend_;
+        snap_ = false;
+    }
+}
+
+void AmpEffect::process(const float* input, float* output, int frameCount)
+{
+    const float coef = smoothCoef_;
+    const float tone = toneCoef_;
+    const float pole = dcPole_;
+    double a = prevShaperInput_;
+    float lp1 = lp1_, lp2 = lp2_, prevShaped = prevShaped_, dc = dcState_;
+
+    for (int i = 0; i < frameCount; ++i) {
+        currentDrive_ += (targetDrive_ - currentDrive_) * coef;
+        currentOutput_ += (targetOutput_ - currentOutput_) * coef;
+        currentBlend_ += (targetBlend_ - currentBlend_) * coef;
+
+        const double b = static_cast<double>(currentDrive_ * input[i]) + 0.08;
+        double soft;
+        double hard;
+        if (std::fabs(b - a) >= 1e-6) {
+            const double inv = 1.0 / (b - a);
+            soft = (softAntiderivative(b) - softAntiderivative(a)) * inv;
+            hard = (hardAntiderivative(b) - hardAntiderivative(a)) * inv;
+        } else {
+            const double m = (a + b) / 2.0;
+            soft = std::tanh(m);
+            hard = std::clamp(m, -1.0, 1.0);
+        }
+        const float y = static_cast<float>((hard - soft) * static_cast<double>(currentBlend_) + soft);
+
+        dc = (y - prevShaped) + pole * dc;
+        prevShaped = y;
+        lp1 += (dc - lp1) * tone;
+        lp2 += (lp1 - lp2) * tone;
+        output[i] = lp2 * currentOutput_;
+        a = b;
+    }
+
+    prevShaperInput_ = a;
+    prevShaped_ = prevShaped;
+    dcState_ = dc;
+    flushDenormal(dcState_);
+    if (std::fabs(lp2) < kDenormalFloor) {
+        lp1 = 0.0f;
+        lp2 = 0.0f;
+    }
+    lp1_ = lp1;
+    lp2_ = lp2;
+}
+
+} // namespace mirrafex

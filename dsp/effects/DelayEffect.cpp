@@ -1,0 +1,120 @@
+#include "DelayEffect.hpp"
+
+#include "common/DspMath.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mirrafex {
+
+void DelayEffect::prepare(double sampleRate)
+{
+    sampleRate_ = sampleRate;
+    const size_t needed = static_cast<size_t>(2.1 * sampleRate);
+    size_t size = 1024;
+    while (size < needed)
+        size <<= 1;
+    buffer_.assign(size, 0.0f);
+    mask_ = static_cast<uint64_t>(size - 1);
+
+    delayCoef_ = smoothingCoef(8.333333333333334, sampleRate);
+    feedbackCoef_ = smoothingCoef(50.0, sampleRate);
+    dcPole_ = static_cast<float>(std::exp(-kTwoPi * 40.0 / sampleRate));
+    envelopeDecay_ = static_cast<float>(std::exp(-20.0 / sampleRate));
+    darkCoef_ = static_cast<float>(1.0 - std::exp(-kTwoPi * 700.0 / sampleRate));
+    reset();
+}
+
+void DelayEffect::reset()
+{
+    std::fill(buffer_.begin(), buffer_.end(), 0.0f);
+    writeIndex_ = 0;
+    toneState_ = 0.0f;
+    dcPrevInput_ = 0.0f;
+    dcState_ = 0.0f;
+    envelope_ = 0.0f;
+    silenceTime_ = 0.0;
+    snap_ = true;
+}
+
+void DelayEffect::setParameters(float p1, float p2, float p3)
+{
+    float delay = static_cast<float>(static_cast<double>(p1) * 0.001 * sampleRate_);
+    const float maxDelay = static_cast<float>(2.0 * sampleRate_);
+    if (!(delay <= maxDelay)) // also maps NaN to the limit, keeping the read index defined
+        delay = maxDelay;
+    targetDelay_ = std::max(delay, 2.0f);
+
+    targetFeedback_ = std::clamp(0.01f * p2, 0.0f, 0.95f);
+    toneCoef_ = onePoleCoef(p3, sampleRate_);
+
+    if (snap_) {
+        currentDelay_ = targetDelay_;
+        currentFeedback_ = targetFeedback_;
+        snap_ = false;
+    }
+}
+
+void DelayEffect::process(const float* input, float* output, int frameCount)
+{
+    if (buffer_.empty()) { // not prepared
+        std::fill(output, output + frameCount, 0.0f);
+        return;
+    }
+
+    float* buf = buffer_.data();
+    const uint64_t mask = mask_;
+    const int64_t size = static_cast<int64_t>(buffer_.size());
+    const double secondsPerFrame = 1.0 / sampleRate_;
+    uint64_t w = writeIndex_;
+
+    for (int i = 0; i < frameCount; ++i) {
+        const float x = input[i];
+        currentDelay_ += (targetDelay_ - currentDelay_) * delayCoef_;
+        currentFeedback_ += (targetFeedback_ - currentFeedback_) * feedbackCoef_;
+
+        // Read with Catmull-Rom interpolation between x1 and x2.
+        const float pos = static_cast<float>(w) - currentDelay_;
+        const float fl = std::floor(pos);
+        const float t = pos - fl;
+        const int64_t n = static_cast<int64_t>(fl) + size;
+        const float x0 = buf[static_cast<uint64_t>(n - 1) & mask];
+        const float x1 = buf[static_cast<uint64_t>(n) & mask];
+        const float x2 = buf[static_cast<uint64_t>(n + 1) & mask];
+        const float x3 = buf[static_cast<uint64_t>(n + 2) & mask];
+        const float y = x1
+            + 0.5f * t
+                * ((x2 - x0) + t * ((2.0f * x0 - 5.0f * x1 + 4.0f * x2 - x3) + t * (3.0f * (x1 - x2) + (x3 - x0))));
+        output[i] = y;
+
+        // Silence tracking.
+        envelope_ = std::max(std::fabs(x), envelope_ * envelopeDecay_);
+        if (envelope_ > 0.001f)
+            silenceTime_ = 0.0;
+        else
+            silenceTime_ += secondsPerFrame;
+        const double s = silenceTime_;
+        const float u = static_cast<float>(std::clamp(s / 12.0 - 1.0 / 24.0, 0.0, 1.0));
+        const float f = static_cast<float>(std::clamp(4.0 - 0.2 * s, 0.0, 1.0));
+
+        // Feedback path: tone (darkening toward 700 Hz), DC blocker, soft limiter.
+        const float coef = toneCoef_ + (std::min(darkCoef_, toneCoef_) - toneCoef_) * u;
+        toneState_ += (y - toneState_) * coef;
+        dcState_ = (toneState_ - dcPrevInput_) + dcPole_ * dcState_;
+        dcPrevInput_ = toneState_;
+        const float spread = 2.0f * u + 1.0f;
+        float e = (1.0f - 0.3f * u) * f * currentFeedback_ * spread * dcState_;
+        const float ae = std::fabs(e);
+        if (ae >= 0.5f)
+            e = std::copysign(0.5f + (ae - 0.5f) / (ae + 0.5f), e);
+
+        buf[w] = e / spread + x;
+        w = (w + 1) & mask;
+    }
+
+    writeIndex_ = w;
+    flushDenormal(toneState_);
+    flushDenormal(dcState_);
+}
+
+} // namespace mirrafex

@@ -1,0 +1,34 @@
+// Effect type 2: resonant two-pole state-variable filter (trapezoidal / TPT form)
+// with high-pass, low-pass or band-pass output. Log-cutoff and damping glide at 100 per second;
+// the coefficients are refreshed every 8 frames.
+#pragma once
+
+#include <cstdint>
+
+namespace mirrafex {
+
+class FilterEffect {
+public:
+    void prepare(double sampleRate);
+    void reset();
+    // p1 CUTOFF (Hz), p2 RESO (%), p3 MODE (0 HP, 1 LP, else BP); raw, unclamped values.
+    void setParameters(float p1, float p2, float p3);
+    void process(const float* input, float* output, int frameCount);
+
+private:
+    double sampleRate_ = 48000.0;
+    float smoothCoef_ = 0.0020811647f; // 1 - exp(-100 / 48000)
+    float targetLogCutoff_ = 6.9077554f; // ln(1000)
+    float currentLogCutoff_ = 6.9077554f;
+    float targetDamping_ = 1.4142135f;
+    float currentDamping_ = 1.4142135f;
+    float a1_ = 0.0f;
+    float a2_ = 0.0f;
+    float a3_ = 0.0f;
+    float ic1_ = 0.0f;
+    float ic2_ = 0.0f;
+    int32_t mode_ = 0;
+    bool snap_ = true;
+};
+
+} // namespace mirrafex

@@ -1,0 +1,88 @@
+#include "PhaserEffect.hpp"
+
+#include "common/DspMath.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mirrafex {
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+}
+
+void PhaserEffect::prepare(double sampleRate)
+{
+    sampleRate_ = sampleRate;
+    smoothCoef_ = smoothingCoef(33.333333333333336, sampleRate);
+    reset();
+}
+
+void PhaserEffect::reset()
+{
+    for (float& s : state_)
+        s = 0.0f;
+    feedbackSample_ = 0.0f;
+    snap_ = true;
+}
+
+void PhaserEffect::setParameters(float p1, float p2, float p3)
+{
+    rate_ = p1;
+    const float depth = std::min(0.01f * p2, 1.0f);
+    targetDepth_ = depth > 0.0f ? depth : 0.0f; // NaN and negatives become 0
+    const float feedback = std::min(0.01f * p3, 0.9f);
+    targetFeedback_ = feedback > 0.0f ? feedback : 0.0f;
+    if (snap_) {
+        currentDepth_ = targetDepth_;
+        currentFeedback_ = targetFeedback_;
+        snap_ = false;
+    }
+}
+
+void PhaserEffect::process(const float* input, float* output, int frameCount)
+{
+    const double increment = static_cast<double>(rate_) / sampleRate_;
+    const double maxFrequency = 0.45 * sampleRate_;
+    const float coef = smoothCoef_;
+    double phase = phase_;
+    float u = feedbackSample_;
+    float s[kNumStages];
+    std::copy(state_, state_ + kNumStages, s);
+    float a = 0.0f;
+
+    for (int i = 0; i < frameCount; ++i) {
+        const float x = input[i];
+        currentDepth_ += (targetDepth_ - currentDepth_) * coef;
+        currentFeedback_ += (targetFeedback_ - currentFeedback_) * coef;
+
+        if ((i & 3) == 0) {
+            const double f = std::min(
+                700.0 * std::exp2(2.3 * static_cast<double>(currentDepth_) * std::sin(kTwoPi * phase)), maxFrequency);
+            const double t = std::tan(kPi * f / sampleRate_);
+            a = static_cast<float>((t - 1.0) / (t + 1.0));
+        }
+
+        float v = x + currentFeedback_ * u / (0.5f * std::fabs(u) + 1.0f);
+        for (int k = 0; k < kNumStages; ++k) {
+            const float y = a * v + s[k];
+            s[k] = v - a * y;
+            v = y;
+        }
+        u = v;
+        output[i] = (u + x) * 0.5f;
+
+        phase += increment;
+        if (phase >= 1.0)
+            phase -= 1.0;
+    }
+
+    phase_ = phase;
+    feedbackSample_ = u;
+    for (int k = 0; k < kNumStages; ++k) {
+        state_[k] = s[k];
+        flushDenormal(state_[k]);
+    }
+}
+
+} // namespace mirrafex

@@ -1,0 +1,179 @@
+#include "ReverbEffect.hpp"
+
+#include "common/DspMath.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mirrafex {
+
+namespace {
+
+// Prime sample counts at 48 kHz divided by 48000.
+constexpr double kLineSeconds[ReverbEffect::kNumLines] = {
+    0.029645833333333333,
+    0.03702083333333333,
+    0.041104166666666664,
+    0.043729166666666666,
+    0.05327083333333333,
+    0.05997916666666667,
+    0.06772916666666666,
+    0.07314583333333333,
+};
+constexpr double kAllpassSeconds[ReverbEffect::kNumAllpasses] = {
+    0.0047708333333333335,
+    0.0036041666666666665,
+    0.012770833333333334,
+    0.009354166666666667,
+};
+constexpr double kPreDelaySeconds = 0.21;
+constexpr float kAllpassGain = 0.65f;
+constexpr float kHadamardScale = 0.35355338f; // 1 / sqrt(8)
+
+} // namespace
+
+void ReverbEffect::prepare(double sampleRate)
+{
+    sampleRate_ = sampleRate;
+    for (int k = 0; k < kNumLines; ++k) {
+        const int32_t n = static_cast<int32_t>(kLineSeconds[k] * sampleRate);
+        lineLength_[k] = n < 9 ? 8 : n;
+        lines_[k].assign(static_cast<size_t>(lineLength_[k]), 0.0f);
+    }
+    for (int k = 0; k < kNumAllpasses; ++k) {
+        const int32_t n = static_cast<int32_t>(kAllpassSeconds[k] * sampleRate);
+        allpassLength_[k] = n < 5 ? 4 : n;
+        allpass_[k].assign(static_cast<size_t>(allpassLength_[k]), 0.0f);
+    }
+    preDelayLength_ = static_cast<int32_t>(kPreDelaySeconds * sampleRate) + 8;
+    preDelay_.assign(static_cast<size_t>(preDelayLength_), 0.0f);
+    crossfadeIncrement_ = static_cast<float>(33.333333333333336 / sampleRate);
+    reset();
+}
+
+void ReverbEffect::reset()
+{
+    for (int k = 0; k < kNumLines; ++k) {
+        std::fill(lines_[k].begin(), lines_[k].end(), 0.0f);
+        linePos_[k] = 0;
+        damp_[k] = 0.0f;
+    }
+    for (int k = 0; k < kNumAllpasses; ++k) {
+        std::fill(allpass_[k].begin(), allpass_[k].end(), 0.0f);
+        allpassPos_[k] = 0;
+    }
+    std::fill(preDelay_.begin(), preDelay_.end(), 0.0f);
+    writeIndex_ = 0;
+    crossfade_ = 1.0f;
+    snap_ = true;
+}
+
+void ReverbEffect::setParameters(float p1, float p2, float p3)
+{
+    // Recompute the gains only when DECAY changed; a comparison with NaN counts as equal.
+    if (p1 < cachedDecay_ || p1 > cachedDecay_) {
+        cachedDecay_ = p1;
+        const double decay = static_cast<double>(p1);
+        outputGain_ = static_cast<float>(std::pow(std::max(0.5 * decay, 0.1), -0.25)) * 0.32f;
+        for (int k = 0; k < kNumLines; ++k)
+            lineGain_[k]
+                = static_cast<float>(std::exp2(lineLength_[k] * (-9.965784284662087) / (1.04 * sampleRate_ * decay)));
+    }
+
+    dampingCoef_ = onePoleCoef(p3, sampleRate_);
+
+    // trunc(p2 * 0.001 * sr), then limited to 0 ... M - 2 (NaN reads as 0).
+    const double tap = static_cast<double>(p2) * 0.001 * sampleRate_;
+    const int32_t maxTap = std::max(preDelayLength_ - 2, 0);
+    if (!(tap > 0.0))
+        targetTap_ = 0;
+    else if (tap >= static_cast<double>(maxTap))
+        targetTap_ = maxTap;
+    else
+        targetTap_ = static_cast<int32_t>(tap);
+
+    if (snap_) {
+        currentTap_ = targetTap_;
+        nextTap_ = targetTap_;
+        snap_ = false;
+    }
+}
+
+void ReverbEffect::process(const float* input, float* output, int frameCount)
+{
+    if (preDelay_.empty()) { // not prepared
+        std::fill(output, output + frameCount, 0.0f);
+        return;
+    }
+
+    const uint64_t m = static_cast<uint64_t>(preDelayLength_);
+    const float damping = dampingCoef_;
+    const float gain = outputGain_;
+    uint64_t w = writeIndex_;
+
+    for (int i = 0; i < frameCount; ++i) {
+        // Pre-delay.
+        preDelay_[w] = input[i];
+        if (crossfade_ >= 1.0f && targetTap_ != currentTap_) {
+            nextTap_ = targetTap_;
+            crossfade_ = 0.0f;
+        }
+        float pd = preDelay_[(w + m - static_cast<uint64_t>(currentTap_)) % m];
+        if (crossfade_ < 1.0f) {
+            const float next = preDelay_[(w + m - static_cast<uint64_t>(nextTap_)) % m];
+            pd = pd + (next - pd) * crossfade_;
+            crossfade_ += crossfadeIncrement_;
+            if (crossfade_ >= 1.0f) {
+                crossfade_ = 1.0f;
+                currentTap_ = nextTap_;
+            }
+        }
+        w = (w + 1) % m;
+
+        // Diffusion.
+        float v = pd;
+        for (int k = 0; k < kNumAllpasses; ++k) {
+            float* buf = allpass_[k].data();
+            int32_t& q = allpassPos_[k];
+            const float d = buf[q] - kAllpassGain * v;
+            buf[q] = v + kAllpassGain * d;
+            if (++q >= allpassLength_[k])
+                q = 0;
+            v = d;
+        }
+        const float h = v;
+
+        // Damping of the line outputs.
+        for (int k = 0; k < kNumLines; ++k)
+            damp_[k] = damp_[k] + (lines_[k][static_cast<size_t>(linePos_[k])] - damp_[k]) * damping;
+
+        const float* s = damp_;
+        output[i] = gain * ((s[0] + s[2] + s[4] + s[6] + 0.6f * h) - (s[1] + s[3] + s[5] + s[7]));
+
+        // Hadamard feedback matrix (natural order) as a butterfly of sums and differences.
+        float a[kNumLines];
+        for (int k = 0; k < kNumLines; ++k)
+            a[k] = lineGain_[k] * s[k];
+        for (int span = 1; span < kNumLines; span <<= 1) {
+            for (int base = 0; base < kNumLines; base += 2 * span) {
+                for (int j = base; j < base + span; ++j) {
+                    const float x = a[j];
+                    const float y = a[j + span];
+                    a[j] = x + y;
+                    a[j + span] = x - y;
+                }
+            }
+        }
+        for (int k = 0; k < kNumLines; ++k) {
+            const float injected = (k & 1) ? -h : h;
+            lines_[k][static_cast<size_t>(linePos_[k])] = kHadamardScale * a[k] + injected - offset_;
+            if (++linePos_[k] >= lineLength_[k])
+                linePos_[k] = 0;
+        }
+        offset_ = -offset_;
+    }
+
+    writeIndex_ = w;
+}
+
+} // namespace mirrafex
