@@ -26,6 +26,7 @@ void FilterEffect::prepare(double sampleRate)
 {
     sampleRate_ = sampleRate;
     smoothCoef_ = smoothingCoef(100.0, sampleRate);
+    coefLogCutoff_ = -1.0f;  // the coefficients depend on the rate
     ic1_ = 0.0f;
     ic2_ = 0.0f;
     snap_ = true;
@@ -68,11 +69,15 @@ void FilterEffect::process(const float* input, float* output, int frameCount)
             currentLogCutoff_ += (targetLogCutoff_ - currentLogCutoff_) * step;
             currentDamping_ += (targetDamping_ - currentDamping_) * step;
             k = currentDamping_;
-            const float g
-                = static_cast<float>(std::tan(std::exp(static_cast<double>(currentLogCutoff_)) * kPi / sampleRate_));
-            a1 = 1.0f / ((k + g) * g + 1.0f);
-            a2 = a1 * g;
-            a3 = g * a2;
+            if (currentLogCutoff_ != coefLogCutoff_ || k != coefDamping_) {
+                coefLogCutoff_ = currentLogCutoff_;
+                coefDamping_ = k;
+                const float g = static_cast<float>(
+                    std::tan(std::exp(static_cast<double>(currentLogCutoff_)) * kPi / sampleRate_));
+                a1 = 1.0f / ((k + g) * g + 1.0f);
+                a2 = a1 * g;
+                a3 = g * a2;
+            }
         }
         const float x = input[i];
         const float v = x - ic2;

@@ -22,6 +22,10 @@ private:
     float currentLogCutoff_ = 6.9077554f;
     float targetDamping_ = 1.4142135f;
     float currentDamping_ = 1.4142135f;
+    // Cutoff and damping the coefficients were last computed for; a settled filter skips the
+    // tangent, which gives the same coefficients again.
+    float coefLogCutoff_ = -1.0f;
+    float coefDamping_ = -1.0f;
     float a1_ = 0.0f;
     float a2_ = 0.0f;
     float a3_ = 0.0f;
