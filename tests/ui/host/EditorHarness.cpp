@@ -3,7 +3,8 @@
 // took, writes a screenshot (binary PPM) and closes it. Used by scripts/ui-screenshots.sh.
 //
 //   mirrafex-ui-harness [--scale SF] [--param INDEX=VALUE]... [--state KEY=VALUE]...
-//                       [--effect-list CHANNEL] [--about] [--host-size WxH] [--shot FILE.ppm]
+//                       [--effect-list CHANNEL] [--about] [--drag-knob ID] [--host-size WxH]
+//                       [--shot FILE.ppm]
 
 #include "src/DistrhoUIInternal.hpp"
 
@@ -29,6 +30,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> states;
     int effectList = -1;
     bool about = false;
+    int dragKnob = -1;
     int hostWidth = 0; // a size the host imposes on the editor after opening, 0 for none
     int hostHeight = 0;
     std::string shot;
@@ -79,6 +81,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.states.emplace_back(std::string(next, eq), std::string(eq + 1));
         } else if (arg == "--effect-list") {
             options.effectList = std::atoi(next);
+        } else if (arg == "--drag-knob") {
+            options.dragKnob = std::atoi(next);
         } else if (arg == "--host-size") {
             if (std::sscanf(next, "%dx%d", &options.hostWidth, &options.hostHeight) != 2)
                 return false;
@@ -142,6 +146,7 @@ int run(const Options& options)
             editor.exporter().stateChanged(key.c_str(), value.c_str());
         editor.ui().editorState().effectListChannel = options.effectList;
         editor.ui().editorState().aboutOpen = options.about;
+        editor.ui().editorState().dragKnob = options.dragKnob;
         if (options.hostWidth > 0)
             host.resizeChild(options.hostWidth, options.hostHeight);
         editor.ui().repaint();

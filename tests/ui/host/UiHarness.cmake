@@ -15,4 +15,15 @@ function(mirrafex_add_ui_harness)
   target_include_directories(mirrafex-ui-harness PRIVATE ${DPF_ROOT_DIR}/distrho)
   target_link_libraries(mirrafex-ui-harness PRIVATE Mirrafex-ui mirrafex_ui_logic X11::X11)
   set_target_properties(mirrafex-ui-harness PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  mirrafex_add_ui_screenshot_test()
+endfunction()
+
+# Pictures of the editor in its main states against the references, by an error measure.
+function(mirrafex_add_ui_screenshot_test)
+  if(NOT TARGET mirrafex-ui-harness)
+    return()
+  endif()
+  add_test(NAME ui_screenshots
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/ui-screenshots.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(ui_screenshots PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endfunction()

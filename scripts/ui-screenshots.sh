@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Renders the editor in a set of states under a private Xvfb server through the embedding test
+# host, and compares each picture with its reference in tests/ui/reference by the normalised
+# root-mean-square error of the pixels (ImageMagick), not byte for byte.
+#
+#   scripts/ui-screenshots.sh BUILD_DIR [--update]
+#
+# --update writes the fresh pictures as the new references. Pictures land in
+# BUILD_DIR/ui-screenshots. Exit codes: 0 all within tolerance, 1 a difference or a failure,
+# 77 the tools are missing (Xvfb, convert, compare).
+set -euo pipefail
+
+build_dir=${1:?usage: $0 BUILD_DIR [--update]}
+update=${2:-}
+root=$(cd "$(dirname "$0")/.." && pwd)
+harness="$build_dir/bin/mirrafex-ui-harness"
+reference_dir="$root/tests/ui/reference"
+out_dir="$build_dir/ui-screenshots"
+tolerance=${MIRRAFEX_UI_RMSE_TOLERANCE:-0.01}
+
+for tool in Xvfb convert compare; do
+    command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
+done
+[[ -x "$harness" ]] || { echo "missing $harness"; exit 1; }
+mkdir -p "$out_dir"
+
+# A display number nobody uses, so parallel runs and other servers do not meet.
+display=""
+for n in $(seq 90 130); do
+    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=":$n"; break; fi
+done
+[[ -n "$display" ]] || { echo "no free X display"; exit 1; }
+Xvfb "$display" -screen 0 1800x1100x24 -nolisten tcp >"$out_dir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X${display#:} ]] && break
+    sleep 0.1
+done
+
+# name | harness arguments. Parameter indices: 0 link_lr, 1 link_ml, 2 link_mr, 3 invert_lr,
+# Side L block at 4, Mid at 31, Side R at 58 (+0 effect, +1 volume, +2 on).
+states=(
+    "default|"
+    "channel-off|--param 4=4 --param 58=4 --param 19=50 --param 73=50 --param 31=0"
+    "channel-on-off|--param 31=5 --param 33=0 --param 4=1 --param 8=7"
+    "sides-indirect|--param 0=0 --param 1=1 --param 2=1 --param 4=2 --param 31=2 --param 58=2 --drag-knob 1"
+    "invert-armed|--param 0=0 --param 3=1 --param 4=1 --param 58=1"
+    "effect-list|--param 31=3 --effect-list 1"
+    "about-box|--about"
+    "wide-1800x700|--host-size 1800x700"
+    "scale-0.6|--state ui_scale=0.6"
+)
+
+status=0
+for entry in "${states[@]}"; do
+    name=${entry%%|*}
+    args=${entry#*|}
+    # shellcheck disable=SC2086
+    if ! DISPLAY=$display "$harness" $args --shot "$out_dir/$name.ppm" >"$out_dir/$name.log" 2>&1; then
+        echo "FAIL $name: the harness failed (see $out_dir/$name.log)"
+        status=1
+        continue
+    fi
+    convert "$out_dir/$name.ppm" "$out_dir/$name.png"
+    rm -f "$out_dir/$name.ppm"
+    if [[ "$update" == "--update" ]]; then
+        cp "$out_dir/$name.png" "$reference_dir/$name.png"
+        echo "updated $name"
+        continue
+    fi
+    if [[ ! -f "$reference_dir/$name.png" ]]; then
+        echo "FAIL $name: no reference picture"
+        status=1
+        continue
+    fi
+    # compare prints "absolute (normalised)" on stderr and fails on a size mismatch.
+    if ! metric=$(compare -metric RMSE "$out_dir/$name.png" "$reference_dir/$name.png" null: 2>&1 >/dev/null); then
+        [[ "$metric" == *"("* ]] || { echo "FAIL $name: $metric"; status=1; continue; }
+    fi
+    rmse=$(sed -n 's/.*(\(.*\)).*/\1/p' <<<"$metric")
+    if awk -v e="$rmse" -v t="$tolerance" 'BEGIN { exit !(e <= t) }'; then
+        echo "ok   $name (rmse $rmse)"
+    else
+        echo "FAIL $name: rmse $rmse above $tolerance"
+        status=1
+    fi
+done
+exit $status
