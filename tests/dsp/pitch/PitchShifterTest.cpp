@@ -122,6 +122,16 @@ double mappedHz(double hz, double ratio)
     return hz <= limit ? hz * ratio : hz + (ratio - 1.0) * limit;
 }
 
+// Moved partials keep their levels closely; a corrected envelope follows the original only as well
+// as a peak-hold estimate across the partial spacing does.
+constexpr double kMovedEnvelopeToleranceDb = 1.0;
+constexpr double kKeptEnvelopeToleranceDb = 5.0;
+
+struct Shift {
+    float pitch;
+    float fine;
+};
+
 struct ToneCase {
     double inputHz;
     float pitch;
@@ -149,6 +159,153 @@ TEST(PitchShifter, SteadySineComesOutAtTheShiftedFrequency)
         const double amplitude = spectrum.level(measured);
         EXPECT_GT(0.5 * amplitude * amplitude / meanSquare(output, 24000, 36000), 0.9);
     }
+}
+
+// A 150 Hz harmonic tone falling at 6 dB per octave with a formant of +12 dB around 800 Hz. The
+// fundamental stays the strongest partial, so the shifter's envelope follows the partial spacing.
+constexpr double kFundamentalHz = 150.0;
+constexpr int kHarmonics = 18;
+
+double toneEnvelope(double hz)
+{
+    const double octaves = std::log2(hz / 800.0);
+    return 0.05 * (kFundamentalHz / hz) * (1.0 + 3.0 * std::exp(-2.0 * octaves * octaves));
+}
+
+std::vector<float> formantTone(size_t length)
+{
+    std::vector<float> x(length, 0.0f);
+    for (int k = 1; k <= kHarmonics; ++k) {
+        const double hz = k * kFundamentalHz, amplitude = toneEnvelope(hz), phase = 0.7 * k * k;
+        for (size_t n = 0; n < length; ++n)
+            x[n] += static_cast<float>(amplitude * std::sin(2.0 * kPi * hz * double(n) / kRate + phase));
+    }
+    return x;
+}
+
+double db(double amplitude)
+{
+    return 20.0 * std::log10(amplitude + 1e-12);
+}
+
+// RMS difference in dB between the output's partials (k f0 ratio) and an envelope, over the partials
+// that land inside the band the input's own partials cover.
+template <typename Envelope> double envelopeErrorDb(const WindowedSpectrum& spectrum, double ratio, Envelope envelope)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int k = 1; k <= kHarmonics; ++k) {
+        const double hz = k * kFundamentalHz * ratio;
+        if (hz < 180.0 || hz > 2000.0)
+            continue;
+        const double difference = db(spectrum.level(hz)) - db(envelope(hz));
+        sum += difference * difference;
+        ++count;
+    }
+    return std::sqrt(sum / count);
+}
+
+TEST(PitchShifter, FormantControlKeepsOrMovesTheSpectralEnvelope)
+{
+    const Shift shifts[] = {{12, 0}, {7, 0}, {4, 50}, {-7, 0}};
+    const std::vector<float> input = formantTone(36000);
+    for (const Shift& s : shifts) {
+        const double u = s.pitch + s.fine / 100.0, ratio = std::pow(2.0, u / 12.0);
+        auto inPlace = [](double hz) { return toneEnvelope(hz); };
+        auto moved = [ratio](double hz) { return toneEnvelope(hz / ratio); };
+        for (bool keep : {true, false}) {
+            SCOPED_TRACE(testing::Message() << s.pitch << " st " << s.fine << " ct, formants kept: " << keep);
+            PitchShifter shifter = preparedShifter(s.pitch, s.fine, keep ? static_cast<float>(-u) : 0.0f);
+            const std::vector<float> output = run(shifter, input);
+            const WindowedSpectrum spectrum(output, 24000, 36000, kRate);
+            const double toInPlace = envelopeErrorDb(spectrum, ratio, inPlace);
+            const double toMoved = envelopeErrorDb(spectrum, ratio, moved);
+            if (keep) {
+                EXPECT_LT(toInPlace, kKeptEnvelopeToleranceDb);
+            } else {
+                EXPECT_LT(toMoved, kMovedEnvelopeToleranceDb);
+            }
+            // And clearly closer to the expected envelope than to the other one.
+            EXPECT_LT(2.0 * (keep ? toInPlace : toMoved), keep ? toMoved : toInPlace);
+        }
+    }
+}
+
+TEST(PitchShifter, LatencyIsOneFrameAndTheSignalComesOutThatMuchLater)
+{
+    for (double rate : {8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0,
+             192000.0, 352800.0, 384000.0}) {
+        PitchShifter shifter;
+        shifter.prepare(rate);
+        EXPECT_EQ(shifter.latency(), static_cast<int>(0.12 * rate)) << rate;
+    }
+
+    // A 1 kHz tone burst under a Gaussian envelope; at 0 semitones the output is the burst again,
+    // found by cross-correlation.
+    for (double rate : {44100.0, 48000.0}) {
+        SCOPED_TRACE(rate);
+        const size_t latency = static_cast<size_t>(0.12 * rate);
+        std::vector<float> input(3 * latency, 0.0f);
+        const double centre = 0.1 * rate, width = 0.01 * rate;
+        for (size_t n = 0; n < input.size(); ++n) {
+            const double t = (double(n) - centre) / width;
+            input[n] = static_cast<float>(0.5 * std::exp(-0.5 * t * t) * std::sin(2.0 * kPi * 1000.0 * n / rate));
+        }
+        PitchShifter shifter = preparedShifter(0.0f, 0.0f, 0.0f, rate);
+        const std::vector<float> output = run(shifter, input);
+        size_t bestLag = 0;
+        double best = -1.0;
+        for (size_t lag = 0; lag < 2 * latency; ++lag) {
+            double sum = 0.0;
+            for (size_t n = 0; n + lag < output.size(); ++n)
+                sum += double(input[n]) * output[n + lag];
+            if (sum > best) {
+                best = sum;
+                bestLag = lag;
+            }
+        }
+        EXPECT_EQ(bestLag, latency);
+    }
+}
+
+// Tone, a silence longer than two frames, tone again.
+TEST(PitchShifter, LongSilencePassesTheInputThroughAndSoundResumesShifted)
+{
+    const size_t frame = 5760, toneLength = 24000, silenceLength = 3 * frame, resumeLength = 24064;
+    std::vector<float> input = sine(440.0, kRate, toneLength + silenceLength + resumeLength);
+    // Not quite zero: pass-through must copy it, and its energy stays below the threshold.
+    for (size_t n = toneLength; n < toneLength + silenceLength; ++n)
+        input[n] = (n % 2 ? 1e-9f : -1e-9f);
+    PitchShifter shifter = preparedShifter(12.0f, 0.0f, 0.0f);
+    const std::vector<float> output = run(shifter, input);
+
+    // A silence shorter than two frames is processed normally: the tone rings out one frame late.
+    EXPECT_GT(meanSquare(output, toneLength + 512, toneLength + frame - 512), 0.1 * 0.5 * 0.25);
+    // Two frame lengths of silence after the call that completes them, every sample is the input's.
+    const size_t passFrom = (toneLength + 2 * frame + kBlock - 1) / kBlock * kBlock + kBlock;
+    const size_t passUntil = (toneLength + silenceLength) / kBlock * kBlock; // the last wholly silent call
+    for (size_t n = passFrom; n < passUntil; ++n)
+        ASSERT_EQ(output[n], input[n]) << "sample " << n;
+    const size_t end = input.size();
+    const double measured = WindowedSpectrum(output, end - 12000, end, kRate).dominantFrequency(700.0, 1100.0);
+    EXPECT_NEAR(cents(measured, 880.0), 0.0, kPitchToleranceCents);
+}
+
+// Rendering is reproducible from the seed, and a FORMANT below 0.005 st means no correction.
+TEST(PitchShifter, OutputIsReproducibleFromTheSeed)
+{
+    const std::vector<float> input = formantTone(12000);
+    auto render = [&](uint32_t seed, float formant) {
+        PitchShifter shifter;
+        shifter.prepare(kRate);
+        shifter.seed(seed);
+        shifter.setParameters(5.0f, 0.0f, formant);
+        return run(shifter, input, 100);
+    };
+    const std::vector<float> reference = render(7, 0.0f);
+    EXPECT_EQ(render(7, 0.0f), reference);
+    EXPECT_EQ(render(7, 0.004f), reference);
+    EXPECT_NE(render(7, 0.006f), reference);
 }
 
 } // namespace
