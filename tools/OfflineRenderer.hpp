@@ -8,6 +8,7 @@
 
 #include "ParamSpecs.hpp"
 #include "engine/MidSideEngine.hpp"
+#include "engine/SubBlocks.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -125,10 +126,9 @@ template <class Engine>
 void BasicOfflineRenderer<Engine>::processHostBlock(
     const float* inL, const float* inR, float* outL, float* outR, int frames)
 {
-    for (int offset = 0; offset < frames; offset += kMaxSubBlock) {
-        const int count = std::min(kMaxSubBlock, frames - offset);
-        engine_->process(inL + offset, inR + offset, outL + offset, outR + offset, count);
-    }
+    forEachSubBlock(static_cast<uint32_t>(frames), [&](uint32_t offset, uint32_t count) {
+        engine_->process(inL + offset, inR + offset, outL + offset, outR + offset, static_cast<int>(count));
+    });
 }
 
 extern template class BasicOfflineRenderer<MidSideEngine>;
