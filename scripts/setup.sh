@@ -14,6 +14,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev librubberband-dev
   # editor screenshots and input tests under a virtual display
   xvfb xauth imagemagick xdotool
+  # host tests: the patch tool for the framework fixes, a German locale for the chunk test, JUCE
+  # (an independent VST3/LV2 host), and the Windows cross-build run under wine
+  patch locales juce-modules-source g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()
