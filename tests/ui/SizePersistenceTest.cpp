@@ -102,6 +102,9 @@ bool useDecimalCommaLocale()
 {
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr)
         return true;
+#ifdef _WIN32
+    return std::setlocale(LC_ALL, "German_Germany.1252") != nullptr;
+#else
     const std::string dir = ::testing::TempDir() + "mirrafex-locales";
     const std::string command
         = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
@@ -109,6 +112,7 @@ bool useDecimalCommaLocale()
         return false;
     setenv("LOCPATH", dir.c_str(), 1);
     return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+#endif
 }
 
 TEST(SizePersistence, StateTextIgnoresTheProcessLocale)

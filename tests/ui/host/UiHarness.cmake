@@ -3,10 +3,13 @@
 set(MIRRAFEX_UI_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(mirrafex_add_ui_harness)
-  if(NOT TARGET Mirrafex-ui OR NOT MIRRAFEX_UI_FILES)
+  if(NOT TARGET Mirrafex-ui OR NOT MIRRAFEX_UI_FILES OR WIN32 OR APPLE)
     return()
   endif()
-  find_package(X11 REQUIRED)
+  find_package(X11)
+  if(NOT X11_FOUND)
+    return()
+  endif()
   add_executable(mirrafex-ui-harness
     ${MIRRAFEX_UI_HARNESS_DIR}/EditorHarness.cpp
     ${MIRRAFEX_UI_HARNESS_DIR}/X11HostWindow.cpp
