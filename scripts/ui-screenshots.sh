@@ -50,6 +50,7 @@ states=(
     "about-box|--about"
     "wide-1800x700|--host-size 1800x700"
     "scale-0.6|--state ui_scale=0.6"
+    "display-scale-1.5|--scale 1.5 --param 4=6 --param 58=6"
 )
 
 status=0

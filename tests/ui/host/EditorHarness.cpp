@@ -12,6 +12,7 @@
 #include "X11HostWindow.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +140,12 @@ int run(const Options& options)
         editor.idle(5);
         host.childSize(width, height);
         std::printf("opened %ux%u, window %dx%d\n", editor.ui().getWidth(), editor.ui().getHeight(), width, height);
+        // A host's window must get the design size times the display's scale factor.
+        const double sf = options.scale > 0.1 ? options.scale : 1.0;
+        if (width != static_cast<int>(std::lround(900 * sf)) || height != static_cast<int>(std::lround(700 * sf))) {
+            std::fprintf(stderr, "opened at %dx%d, not the design size times %g\n", width, height, sf);
+            status = 1;
+        }
 
         for (const auto& [index, value] : options.params)
             editor.exporter().parameterChanged(static_cast<uint32_t>(index), value);
