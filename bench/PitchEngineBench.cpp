@@ -1,0 +1,68 @@
+// The engine at 48 kHz with Pitch on all three strips, in 64-frame blocks: real-time factor and
+// the worst single block, against the 1.33 ms that 64 frames last.
+#include "ParameterModel.hpp"
+#include "engine/MidSideEngine.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 64;
+
+void BM_EnginePitchOnAllStrips64(benchmark::State& state)
+{
+    const bool formant = state.range(0) != 0;
+    mirrafex::MidSideEngine engine;
+    engine.seedPitch(1);
+    auto set = [&](const char* symbol, float value) { engine.params[mirrafex::findParameterBySymbol(symbol)] = value; };
+    for (const char* strip : {"side_l", "mid", "side_r"})
+        set((std::string(strip) + "_effect").c_str(), 1.0f);
+    set("mid_pitch", 5.0f);
+    set("side_l_pitch", 7.0f);
+    set("side_r_pitch", -5.0f);
+    if (formant) {
+        set("mid_formant", -5.0f);
+        set("side_l_formant", -7.0f);
+        set("side_r_formant", 5.0f);
+    }
+    engine.prepare(kRate);
+
+    // A second of noise-like stereo input, cycled.
+    const size_t length = 48000;
+    std::vector<float> inL(length), inR(length), outL(kBlock), outR(kBlock);
+    uint32_t noise = 1;
+    for (size_t i = 0; i < length; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        inL[i] = 0.5f * (static_cast<float>(noise >> 9) / 4194304.0f - 1.0f);
+        inR[i] = 0.5f * inL[i] + 0.2f * inL[(i * 7) % length];
+    }
+    size_t at = 0;
+    auto step = [&]() {
+        engine.process(inL.data() + at, inR.data() + at, outL.data(), outR.data(), kBlock);
+        at = (at + 2 * kBlock <= length) ? at + kBlock : 0;
+    };
+    // Past the hold and fade into Pitch.
+    for (int i = 0; i < 2000; ++i)
+        step();
+
+    double worstSeconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        worstSeconds = std::max(worstSeconds, seconds);
+        benchmark::DoNotOptimize(outL.data());
+    }
+    state.counters["rtf"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
+    state.counters["worst_block_us"] = worstSeconds * 1e6;
+    state.counters["worst_of_budget"] = worstSeconds / (kBlock / kRate);
+}
+BENCHMARK(BM_EnginePitchOnAllStrips64)->Arg(0)->Arg(1)->ArgName("formant");
+
+} // namespace
