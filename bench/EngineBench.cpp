@@ -44,17 +44,38 @@ void runEngine(benchmark::State& state, std::vector<Setting> settings)
         benchmark::DoNotOptimize(outL.data());
         benchmark::ClobberMemory();
     }
-    state.counters["rtf"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
+    state.counters["rtf"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
 }
 
-void BM_EngineAllOff(benchmark::State& state) { runEngine(state, {}); }
-void BM_EngineMidFilter(benchmark::State& state) { runEngine(state, {{"mid_effect", 2}}); }
-void BM_EngineMidAmp(benchmark::State& state) { runEngine(state, {{"mid_effect", 3}}); }
-void BM_EngineMidReverb(benchmark::State& state) { runEngine(state, {{"mid_effect", 4}}); }
-void BM_EngineMidDelay(benchmark::State& state) { runEngine(state, {{"mid_effect", 5}}); }
-void BM_EngineMidPhaser(benchmark::State& state) { runEngine(state, {{"mid_effect", 6}}); }
-void BM_EngineMidPitch(benchmark::State& state) { runEngine(state, {{"mid_effect", 1}, {"mid_pitch", 5}}); }
+void BM_EngineAllOff(benchmark::State& state)
+{
+    runEngine(state, {});
+}
+void BM_EngineMidFilter(benchmark::State& state)
+{
+    runEngine(state, {{"mid_effect", 2}});
+}
+void BM_EngineMidAmp(benchmark::State& state)
+{
+    runEngine(state, {{"mid_effect", 3}});
+}
+void BM_EngineMidReverb(benchmark::State& state)
+{
+    runEngine(state, {{"mid_effect", 4}});
+}
+void BM_EngineMidDelay(benchmark::State& state)
+{
+    runEngine(state, {{"mid_effect", 5}});
+}
+void BM_EngineMidPhaser(benchmark::State& state)
+{
+    runEngine(state, {{"mid_effect", 6}});
+}
+void BM_EngineMidPitch(benchmark::State& state)
+{
+    runEngine(state, {{"mid_effect", 1}, {"mid_pitch", 5}});
+}
 void BM_EngineReverbSidesAmpMid(benchmark::State& state)
 {
     runEngine(state, {{"side_l_effect", 4}, {"side_r_effect", 4}, {"side_r_reverb_decay", 3}, {"mid_effect", 3}});
@@ -69,4 +90,4 @@ BENCHMARK(BM_EngineMidPhaser);
 BENCHMARK(BM_EngineMidPitch);
 BENCHMARK(BM_EngineReverbSidesAmpMid);
 
-}  // namespace
+} // namespace

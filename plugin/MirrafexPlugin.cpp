@@ -18,7 +18,7 @@ constexpr StateDecl kStates[] = {
 };
 constexpr uint32_t kNumStates = sizeof(kStates) / sizeof(kStates[0]);
 
-}  // namespace
+} // namespace
 
 MirrafexPlugin::MirrafexPlugin()
     : Plugin(mirrafex::kNumParams, 0, kNumStates)
@@ -85,9 +85,15 @@ void MirrafexPlugin::setParameterValue(uint32_t index, float value)
         engine.params[index] = value;
 }
 
-void MirrafexPlugin::activate() { prepareEngine(getSampleRate()); }
+void MirrafexPlugin::activate()
+{
+    prepareEngine(getSampleRate());
+}
 
-void MirrafexPlugin::sampleRateChanged(double newSampleRate) { prepareEngine(newSampleRate); }
+void MirrafexPlugin::sampleRateChanged(double newSampleRate)
+{
+    prepareEngine(newSampleRate);
+}
 
 void MirrafexPlugin::prepareEngine(double sampleRate)
 {
@@ -107,12 +113,15 @@ void MirrafexPlugin::reportLatencyIfChanged()
 void MirrafexPlugin::run(const float** inputs, float** outputs, uint32_t frames)
 {
     mirrafex::forEachSubBlock(frames, [&](uint32_t offset, uint32_t count) {
-        engine.process(inputs[0] + offset, inputs[1] + offset, outputs[0] + offset, outputs[1] + offset,
-                       static_cast<int>(count));
+        engine.process(
+            inputs[0] + offset, inputs[1] + offset, outputs[0] + offset, outputs[1] + offset, static_cast<int>(count));
     });
     reportLatencyIfChanged();
 }
 
-Plugin* createPlugin() { return new MirrafexPlugin(); }
+Plugin* createPlugin()
+{
+    return new MirrafexPlugin();
+}
 
 END_NAMESPACE_DISTRHO

@@ -28,7 +28,7 @@ protected:
     float getParameterValue(uint32_t index) const override;
     void setParameterValue(uint32_t index, float value) override;
     // The states belong to the editor; the DSP keeps no copy.
-    void setState(const char*, const char*) override {}
+    void setState(const char*, const char*) override { }
 
     void activate() override;
     void run(const float** inputs, float** outputs, uint32_t frames) override;

@@ -130,9 +130,12 @@ const std::array<ParameterInfo, kNumParams>& table()
     return instance;
 }
 
-}  // namespace
+} // namespace
 
-const ParameterInfo& parameterInfo(int index) { return table()[static_cast<size_t>(index)]; }
+const ParameterInfo& parameterInfo(int index)
+{
+    return table()[static_cast<size_t>(index)];
+}
 
 int findParameterBySymbol(const std::string& symbol)
 {
@@ -142,4 +145,4 @@ int findParameterBySymbol(const std::string& symbol)
     return -1;
 }
 
-}  // namespace mirrafex
+} // namespace mirrafex

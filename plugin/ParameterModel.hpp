@@ -35,4 +35,4 @@ const ParameterInfo& parameterInfo(int index);
 // Index of the parameter with this symbol, or -1.
 int findParameterBySymbol(const std::string& symbol);
 
-}  // namespace mirrafex
+} // namespace mirrafex

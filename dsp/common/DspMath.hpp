@@ -13,7 +13,10 @@ inline constexpr float kDenormalFloor = 1e-20f;
 inline constexpr float kDbToLog2 = 0.1660964f;
 
 // One-pole smoothing step coefficient for a rate of `w` per second (time constant 1/w).
-inline float smoothingCoef(double w, double sampleRate) { return static_cast<float>(1.0 - std::exp(-w / sampleRate)); }
+inline float smoothingCoef(double w, double sampleRate)
+{
+    return static_cast<float>(1.0 - std::exp(-w / sampleRate));
+}
 
 // One-pole low-pass coefficient for a corner at `hz`, clamped to 0.45 x the sample rate.
 inline float onePoleCoef(double hz, double sampleRate)
@@ -22,7 +25,10 @@ inline float onePoleCoef(double hz, double sampleRate)
     return static_cast<float>(1.0 - std::exp(-kTwoPi * f / sampleRate));
 }
 
-inline float dbToGain(float db) { return std::exp2(db * kDbToLog2); }
+inline float dbToGain(float db)
+{
+    return std::exp2(db * kDbToLog2);
+}
 
 // States that would otherwise sink into the denormal range are set to exactly zero.
 inline void flushDenormal(float& x)
@@ -31,4 +37,4 @@ inline void flushDenormal(float& x)
         x = 0.0f;
 }
 
-}  // namespace mirrafex
+} // namespace mirrafex

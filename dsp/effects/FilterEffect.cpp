@@ -26,7 +26,7 @@ void FilterEffect::prepare(double sampleRate)
 {
     sampleRate_ = sampleRate;
     smoothCoef_ = smoothingCoef(100.0, sampleRate);
-    coefLogCutoff_ = -1.0f;  // the coefficients depend on the rate
+    coefLogCutoff_ = -1.0f; // the coefficients depend on the rate
     ic1_ = 0.0f;
     ic2_ = 0.0f;
     snap_ = true;

@@ -10,11 +10,11 @@
 namespace mirrafex {
 namespace {
 
-constexpr double kFadeRate = 33.333333333333336;     // full type crossfade in 30 ms
-constexpr double kSmoothRate = 66.66666666666667;    // 15 ms mix / on / volume smoothing
+constexpr double kFadeRate = 33.333333333333336; // full type crossfade in 30 ms
+constexpr double kSmoothRate = 66.66666666666667; // 15 ms mix / on / volume smoothing
 constexpr double kDetectorRate = 3.3333333333333335; // 300 ms power detectors
-constexpr double kGainRate = 20.0;                   // 50 ms auto gain
-constexpr double kPeakDecayRate = 5.0;               // 200 ms wet peak release
+constexpr double kGainRate = 20.0; // 50 ms auto gain
+constexpr double kPeakDecayRate = 5.0; // 200 ms wet peak release
 constexpr float kSilentVolumeDb = -59.99f;
 constexpr float kDryPowerFloor = 1e-7f;
 constexpr float kWetPowerFloor = 1e-9f;
@@ -48,7 +48,7 @@ bool isNonFinite(float x)
     return (bits & 0x7F800000u) == 0x7F800000u;
 }
 
-}  // namespace
+} // namespace
 
 ChannelStrip::ChannelStrip()
 {
@@ -104,7 +104,10 @@ int32_t ChannelStrip::requestedType() const
     return static_cast<int32_t>(x);
 }
 
-float ChannelStrip::onTarget() const { return param(kPosOn) >= 0.5f ? 1.0f : 0.0f; }
+float ChannelStrip::onTarget() const
+{
+    return param(kPosOn) >= 0.5f ? 1.0f : 0.0f;
+}
 
 float ChannelStrip::volumeTarget() const
 {
@@ -353,4 +356,4 @@ void ChannelStrip::process(const float* input, const float* dry, float* out, int
     }
 }
 
-}  // namespace mirrafex
+} // namespace mirrafex

@@ -84,4 +84,4 @@ private:
     float nextBuffer_[kMaxSubBlock] = {};
 };
 
-}  // namespace mirrafex
+} // namespace mirrafex

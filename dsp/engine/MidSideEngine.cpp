@@ -6,7 +6,7 @@
 namespace mirrafex {
 namespace {
 
-constexpr double kSidesLinkRate = 33.333333333333336;  // a full link swing takes 30 ms
+constexpr double kSidesLinkRate = 33.333333333333336; // a full link swing takes 30 ms
 constexpr float kClipKnee = 0.891f;
 constexpr float kClipRange = 0.109f;
 
@@ -14,7 +14,7 @@ constexpr int kSideL = 0;
 constexpr int kMid = 1;
 constexpr int kSideR = 2;
 
-}  // namespace
+} // namespace
 
 float softClip(float x)
 {
@@ -143,4 +143,4 @@ void MidSideEngine::process(const float* inL, const float* inR, float* outL, flo
     }
 }
 
-}  // namespace mirrafex
+} // namespace mirrafex

@@ -54,4 +54,4 @@ private:
 // The output soft clipper: identity up to 0.891, then a tanh knee toward 1.0.
 float softClip(float x);
 
-}  // namespace mirrafex
+} // namespace mirrafex

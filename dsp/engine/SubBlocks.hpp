@@ -10,8 +10,7 @@
 namespace mirrafex {
 
 // Calls process(offset, count) for consecutive chunks covering `frames`; nothing for 0 frames.
-template <typename Process>
-void forEachSubBlock(uint32_t frames, Process&& process)
+template <typename Process> void forEachSubBlock(uint32_t frames, Process&& process)
 {
     for (uint32_t offset = 0; offset < frames;) {
         const uint32_t count = std::min<uint32_t>(kMaxSubBlock, frames - offset);
@@ -20,4 +19,4 @@ void forEachSubBlock(uint32_t frames, Process&& process)
     }
 }
 
-}  // namespace mirrafex
+} // namespace mirrafex

@@ -11,8 +11,8 @@
 #include <vector>
 
 namespace {
-std::atomic<long> gAllocations{0};
-std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations {0};
+std::atomic<bool> gCounting {false};
 
 void* countedAlloc(std::size_t size)
 {
@@ -22,10 +22,16 @@ void* countedAlloc(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-}  // namespace
+} // namespace
 
-void* operator new(std::size_t size) { return countedAlloc(size); }
-void* operator new[](std::size_t size) { return countedAlloc(size); }
+void* operator new(std::size_t size)
+{
+    return countedAlloc(size);
+}
+void* operator new[](std::size_t size)
+{
+    return countedAlloc(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try {
@@ -34,11 +40,26 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace mirrafex {
 namespace {
@@ -61,7 +82,7 @@ TEST(AudioPath, NeverAllocatesAfterPrepare)
     engine.seedPitch(1);
     engine.prepare(48000.0);
     const int effectParams[kNumChannels] = {findParameterBySymbol("side_l_effect"), findParameterBySymbol("mid_effect"),
-                                            findParameterBySymbol("side_r_effect")};
+        findParameterBySymbol("side_r_effect")};
 
     gAllocations = 0;
     gCounting = true;
@@ -83,5 +104,5 @@ TEST(AudioPath, NeverAllocatesAfterPrepare)
     EXPECT_EQ(gAllocations.load(), 0);
 }
 
-}  // namespace
-}  // namespace mirrafex
+} // namespace
+} // namespace mirrafex

@@ -49,10 +49,10 @@ TEST(ParameterModel, HintsRangesAndDefaults)
     EXPECT_EQ(effect.hints, kHintAutomatable | kHintInteger);
     ASSERT_EQ(effect.enumCount, 7);
     EXPECT_STREQ(effect.enumLabels[6], "Phaser");
-    EXPECT_EQ(parameterInfo(33).hints, switchHints);                          // Mid On
-    EXPECT_EQ(parameterInfo(32).hints, kHintAutomatable);                     // Mid Volume
-    EXPECT_EQ(parameterInfo(35).hints, kHintAutomatable | kHintInteger);      // Mid Pitch
-    EXPECT_EQ(parameterInfo(39).hints, kHintAutomatable | kHintLogarithmic);  // Mid Filter Cutoff
+    EXPECT_EQ(parameterInfo(33).hints, switchHints); // Mid On
+    EXPECT_EQ(parameterInfo(32).hints, kHintAutomatable); // Mid Volume
+    EXPECT_EQ(parameterInfo(35).hints, kHintAutomatable | kHintInteger); // Mid Pitch
+    EXPECT_EQ(parameterInfo(39).hints, kHintAutomatable | kHintLogarithmic); // Mid Filter Cutoff
     const ParameterInfo& mode = parameterInfo(41);
     EXPECT_EQ(mode.hints, kHintAutomatable | kHintInteger);
     ASSERT_EQ(mode.enumCount, 3);
@@ -63,8 +63,8 @@ TEST(ParameterModel, HintsRangesAndDefaults)
     EXPECT_EQ(decay.min, 0.3f);
     EXPECT_EQ(decay.max, 10.0f);
     EXPECT_EQ(decay.def, 2.0f);
-    EXPECT_EQ(parameterInfo(50).def, 30.0f);  // Mid Delay Mix
+    EXPECT_EQ(parameterInfo(50).def, 30.0f); // Mid Delay Mix
 }
 
-}  // namespace
-}  // namespace mirrafex
+} // namespace
+} // namespace mirrafex

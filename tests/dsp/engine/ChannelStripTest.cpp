@@ -42,7 +42,7 @@ protected:
         return out;
     }
 
-    std::array<float, kNumParams> params{};
+    std::array<float, kNumParams> params {};
     ChannelStrip strip;
 };
 
@@ -60,7 +60,7 @@ TEST_F(StripFixture, SwitchingOffToReverbCrossfadesOverThirtyMilliseconds)
     std::vector<float> wet(in.size());
     for (size_t offset = 0; offset < in.size(); offset += 256) {
         reference.setParameters(param(controlPosition(kEffectReverb, 0)), param(controlPosition(kEffectReverb, 1)),
-                                param(controlPosition(kEffectReverb, 2)));
+            param(controlPosition(kEffectReverb, 2)));
         reference.process(in.data() + offset, wet.data() + offset, 256);
     }
     const std::vector<float> out = run(in);
@@ -117,7 +117,7 @@ struct DryCase {
     float mix;
 };
 
-class DryPath : public StripFixture, public ::testing::WithParamInterface<DryCase> {};
+class DryPath : public StripFixture, public ::testing::WithParamInterface<DryCase> { };
 
 // Whatever the effect does, these settings leave exactly dry x volume (silence at -60 dB).
 TEST_P(DryPath, OutputIsDryTimesVolume)
@@ -138,17 +138,16 @@ TEST_P(DryPath, OutputIsDryTimesVolume)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, DryPath,
-                         ::testing::Values(DryCase{"off_switch", 0.0f, -3.0f, 100.0f},
-                                           DryCase{"silent_volume", 1.0f, -60.0f, 100.0f},
-                                           DryCase{"zero_mix", 1.0f, 4.5f, 0.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(DryCase {"off_switch", 0.0f, -3.0f, 100.0f}, DryCase {"silent_volume", 1.0f, -60.0f, 100.0f},
+        DryCase {"zero_mix", 1.0f, 4.5f, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StripFixture, OnSwitchGlidesWithFifteenMillisecondTimeConstant)
 {
     params[kParamAutoGain] = 0.0f;
     param(kPosEffect) = kEffectFilter;
     param(controlPosition(kEffectFilter, 0)) = 20000.0f;
-    param(controlPosition(kEffectFilter, 2)) = 2.0f;  // band-pass at the top: wet ~ silent
+    param(controlPosition(kEffectFilter, 2)) = 2.0f; // band-pass at the top: wet ~ silent
     start();
     std::vector<float> in(1024, 0.25f);
     param(kPosOn) = 0.0f;
@@ -198,5 +197,5 @@ TEST_F(StripFixture, GuardReplacesBrokenOutputWithDryAndRecovers)
     EXPECT_EQ(strip.currentType(), kEffectAmp);
 }
 
-}  // namespace
-}  // namespace mirrafex
+} // namespace
+} // namespace mirrafex

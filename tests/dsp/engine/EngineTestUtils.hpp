@@ -26,11 +26,11 @@ inline void setParam(MidSideEngine& engine, const std::string& symbol, float val
 
 inline Stereo runEngine(MidSideEngine& engine, const Stereo& in, int block = 256)
 {
-    Stereo out{std::vector<float>(in.left.size()), std::vector<float>(in.left.size())};
+    Stereo out {std::vector<float>(in.left.size()), std::vector<float>(in.left.size())};
     for (size_t offset = 0; offset < in.left.size(); offset += static_cast<size_t>(block)) {
         const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(block), in.left.size() - offset));
-        engine.process(in.left.data() + offset, in.right.data() + offset, out.left.data() + offset,
-                       out.right.data() + offset, n);
+        engine.process(
+            in.left.data() + offset, in.right.data() + offset, out.left.data() + offset, out.right.data() + offset, n);
     }
     return out;
 }
@@ -63,4 +63,4 @@ inline double rms(const std::vector<float>& x, size_t begin, size_t end)
     return std::sqrt(sum / static_cast<double>(end - begin));
 }
 
-}  // namespace mirrafex::test
+} // namespace mirrafex::test

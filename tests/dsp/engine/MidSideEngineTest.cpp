@@ -16,7 +16,7 @@ struct RateCase {
     int latency;
 };
 
-class DecodeIdentity : public ::testing::TestWithParam<RateCase> {};
+class DecodeIdentity : public ::testing::TestWithParam<RateCase> { };
 
 // With every strip Off the engine is mid/side encode + decode delayed by the latency: the
 // input comes back exactly, even far above full scale (no clipper without an effect).
@@ -28,7 +28,7 @@ TEST_P(DecodeIdentity, OutputIsInputDelayedByLatency)
     EXPECT_EQ(engine.latencySamples, rate.latency);
 
     const size_t frames = static_cast<size_t>(rate.latency) + 3000;
-    Stereo in{test::noise(frames, 3.0f, 1), test::noise(frames, 3.0f, 2)};
+    Stereo in {test::noise(frames, 3.0f, 1), test::noise(frames, 3.0f, 2)};
     const Stereo out = runEngine(engine, in, 173);
     for (size_t i = 0; i < static_cast<size_t>(rate.latency); ++i)
         ASSERT_EQ(out.left[i], 0.0f) << i;
@@ -40,8 +40,8 @@ TEST_P(DecodeIdentity, OutputIsInputDelayedByLatency)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, DecodeIdentity,
-                         ::testing::Values(RateCase{44100.0, 5292}, RateCase{48000.0, 5760}, RateCase{96000.0, 11520}),
-                         [](const auto& info) { return "rate" + std::to_string(static_cast<int>(info.param.sampleRate)); });
+    ::testing::Values(RateCase {44100.0, 5292}, RateCase {48000.0, 5760}, RateCase {96000.0, 11520}),
+    [](const auto& info) { return "rate" + std::to_string(static_cast<int>(info.param.sampleRate)); });
 
 TEST(MidSideEngine, LoudVolumeWithoutEffectsIsNotClipped)
 {
@@ -49,7 +49,7 @@ TEST(MidSideEngine, LoudVolumeWithoutEffectsIsNotClipped)
     engine.prepare(48000.0);
     setParam(engine, "mid_volume", 12.0f);
     const size_t frames = 5760 + 4000;
-    Stereo in{std::vector<float>(frames, 0.5f), std::vector<float>(frames, 0.5f)};
+    Stereo in {std::vector<float>(frames, 0.5f), std::vector<float>(frames, 0.5f)};
     const Stereo out = runEngine(engine, in);
     // +12 dB on the mid: 0.5 x 3.98 ~ 1.99, far above the clipper's ceiling of 1.0.
     EXPECT_NEAR(out.left.back(), 0.5 * std::pow(10.0, 12.0 / 20.0), 1e-3);
@@ -69,12 +69,12 @@ TEST(MidSideEngine, ClipperEngagesOnceAnEffectIsInUse)
 {
     MidSideEngine engine;
     engine.prepare(48000.0);
-    setParam(engine, "mid_effect", 2.0f);     // Filter
+    setParam(engine, "mid_effect", 2.0f); // Filter
     setParam(engine, "mid_filter_mix", 0.0f); // fully dry: only the clipper changes the level
     setParam(engine, "auto_gain", 0.0f);
     engine.prepare(48000.0);
     const size_t frames = 5760 + 2000;
-    Stereo in{std::vector<float>(frames, 1.5f), std::vector<float>(frames, 1.5f)};
+    Stereo in {std::vector<float>(frames, 1.5f), std::vector<float>(frames, 1.5f)};
     const Stereo out = runEngine(engine, in);
     EXPECT_NEAR(out.left.back(), softClip(1.5f), 1e-6);
     EXPECT_LT(out.left.back(), 1.0f);
@@ -88,7 +88,7 @@ TEST(MidSideEngine, MonoInputKeepsSidesSilent)
     setParam(engine, "side_r_effect", 6.0f);
     engine.prepare(48000.0);
     const std::vector<float> mono = test::noise(12000, 0.5f, 7);
-    const Stereo out = runEngine(engine, Stereo{mono, mono});
+    const Stereo out = runEngine(engine, Stereo {mono, mono});
     for (size_t i = 0; i < mono.size(); ++i)
         ASSERT_EQ(out.left[i], out.right[i]) << i;
 }
@@ -99,7 +99,7 @@ Stereo sidesOnlyInput(size_t frames)
     std::vector<float> right(frames);
     for (size_t i = 0; i < frames; ++i)
         right[i] = -side[i];
-    return Stereo{side, right};
+    return Stereo {side, right};
 }
 
 TEST(MidSideEngine, IdenticalSidesMirrorExactlyWhateverUnusedControlsSay)
@@ -107,7 +107,7 @@ TEST(MidSideEngine, IdenticalSidesMirrorExactlyWhateverUnusedControlsSay)
     MidSideEngine engine;
     setParam(engine, "side_l_effect", 4.0f);
     setParam(engine, "side_r_effect", 4.0f);
-    setParam(engine, "side_r_delay_time", 900.0f);  // a control of an effect not in use
+    setParam(engine, "side_r_delay_time", 900.0f); // a control of an effect not in use
     setParam(engine, "side_r_filter_reso", 80.0f);
     engine.prepare(48000.0);
     const Stereo out = runEngine(engine, sidesOnlyInput(20000));
@@ -183,5 +183,5 @@ TEST(MidSideEngine, RawValuesAreStoredUnclampedAndReadLeniently)
     EXPECT_EQ(engine.strip(2).currentType(), kEffectFilter);
 }
 
-}  // namespace
-}  // namespace mirrafex
+} // namespace
+} // namespace mirrafex

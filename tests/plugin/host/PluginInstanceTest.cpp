@@ -64,8 +64,8 @@ TEST(PluginInstance, HostBlocksAreCutIntoSubBlocksOf256)
         plugin.run(ins, outs, frames);
         uint32_t offset = 0;
         for (uint32_t chunk : {256u, 256u, 256u, 232u}) {
-            engine.process(inL.data() + offset, inR.data() + offset, expectL.data() + offset,
-                           expectR.data() + offset, static_cast<int>(chunk));
+            engine.process(inL.data() + offset, inR.data() + offset, expectL.data() + offset, expectR.data() + offset,
+                static_cast<int>(chunk));
             offset += chunk;
         }
         ASSERT_EQ(outL, expectL) << pass;
@@ -86,5 +86,5 @@ TEST(PluginInstance, EmptyRunLeavesOutputsUntouched)
     EXPECT_EQ(plugin.getLatency(), 5760u);
 }
 
-}  // namespace
+} // namespace
 END_NAMESPACE_DISTRHO
