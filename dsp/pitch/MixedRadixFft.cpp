@@ -73,13 +73,26 @@ template <bool Inverse> void MixedRadixFft::transform(const float* inRe, const f
         return;
     }
     deinterleave(inRe, inIm);
+    transformSubsequences<Inverse>(scratchRe_.data(), scratchIm_.data(), outRe, outIm);
+}
+
+void MixedRadixFft::forwardFromSubsequences(const float* inRe, const float* inIm, float* outRe, float* outIm)
+{
+    transformSubsequences<false>(inRe, inIm, outRe, outIm);
+}
+
+template <bool Inverse>
+void MixedRadixFft::transformSubsequences(const float* re, const float* im, float* outRe, float* outIm)
+{
     for (size_t q = 0; q < outer_; ++q) {
         const size_t at = q * inner_;
         if (Inverse)
-            radix4_.inverse(scratchRe_.data() + at, scratchIm_.data() + at, outRe + at, outIm + at);
+            radix4_.inverse(re + at, im + at, outRe + at, outIm + at);
         else
-            radix4_.forward(scratchRe_.data() + at, scratchIm_.data() + at, outRe + at, outIm + at);
+            radix4_.forward(re + at, im + at, outRe + at, outIm + at);
     }
+    if (outer_ == 1)
+        return;
     if (outer_ == 3)
         combine3<Inverse>(outRe, outIm);
     else
@@ -103,22 +116,18 @@ void MixedRadixFft::deinterleave(const float* inRe, const float* inIm)
     }
 }
 
-// Twiddles the sub-transforms, then takes the 3-point DFT across them for every p.
-template <bool Inverse> void MixedRadixFft::combine3(float* re, float* im) const
+namespace {
+
+// The kernels take every array as a separate restrict parameter so the compiler sees that the
+// rows never overlap and vectorises along p.
+
+template <bool Inverse>
+void combine3Kernel(float* __restrict r0, float* __restrict i0, float* __restrict r1, float* __restrict i1,
+    float* __restrict r2, float* __restrict i2, const float* __restrict w1r, const float* __restrict w1i,
+    const float* __restrict w2r, const float* __restrict w2i, size_t count)
 {
-    const size_t n = inner_;
-    const float* __restrict w1r = stageTwiddleRe_.data();
-    const float* __restrict w1i = stageTwiddleIm_.data();
-    const float* __restrict w2r = w1r + n;
-    const float* __restrict w2i = w1i + n;
-    float* __restrict r0 = re;
-    float* __restrict i0 = im;
-    float* __restrict r1 = re + n;
-    float* __restrict i1 = im + n;
-    float* __restrict r2 = re + 2 * n;
-    float* __restrict i2 = im + 2 * n;
     const float s = Inverse ? -kSin2Pi3 : kSin2Pi3;
-    for (size_t p = 0; p < n; ++p) {
+    for (size_t p = 0; p < count; ++p) {
         float v1r = r1[p], v1i = i1[p], v2r = r2[p], v2i = i2[p];
         rotate<Inverse>(v1r, v1i, w1r[p], w1i[p]);
         rotate<Inverse>(v2r, v2i, w2r[p], w2i[p]);
@@ -136,24 +145,15 @@ template <bool Inverse> void MixedRadixFft::combine3(float* re, float* im) const
     }
 }
 
-template <bool Inverse> void MixedRadixFft::combine5(float* re, float* im) const
+template <bool Inverse>
+void combine5Kernel(float* __restrict r0, float* __restrict i0, float* __restrict r1, float* __restrict i1,
+    float* __restrict r2, float* __restrict i2, float* __restrict r3, float* __restrict i3, float* __restrict r4,
+    float* __restrict i4, const float* __restrict twr, const float* __restrict twi, size_t count)
 {
-    const size_t n = inner_;
-    const float* __restrict twr = stageTwiddleRe_.data();
-    const float* __restrict twi = stageTwiddleIm_.data();
     const float s1 = Inverse ? -kSin2Pi5 : kSin2Pi5;
     const float s2 = Inverse ? -kSin4Pi5 : kSin4Pi5;
-    float* __restrict r0 = re;
-    float* __restrict i0 = im;
-    float* __restrict r1 = re + n;
-    float* __restrict i1 = im + n;
-    float* __restrict r2 = re + 2 * n;
-    float* __restrict i2 = im + 2 * n;
-    float* __restrict r3 = re + 3 * n;
-    float* __restrict i3 = im + 3 * n;
-    float* __restrict r4 = re + 4 * n;
-    float* __restrict i4 = im + 4 * n;
-    for (size_t p = 0; p < n; ++p) {
+    const size_t n = count;
+    for (size_t p = 0; p < count; ++p) {
         float v1r = r1[p], v1i = i1[p], v2r = r2[p], v2i = i2[p];
         float v3r = r3[p], v3i = i3[p], v4r = r4[p], v4i = i4[p];
         rotate<Inverse>(v1r, v1i, twr[p], twi[p]);
@@ -179,6 +179,24 @@ template <bool Inverse> void MixedRadixFft::combine5(float* re, float* im) const
         r3[p] = br - fi;
         i3[p] = bi + fr;
     }
+}
+
+} // namespace
+
+// Twiddles the sub-transforms, then takes the 3-point DFT across them for every p.
+template <bool Inverse> void MixedRadixFft::combine3(float* re, float* im) const
+{
+    const size_t n = inner_;
+    const float* wr = stageTwiddleRe_.data();
+    const float* wi = stageTwiddleIm_.data();
+    combine3Kernel<Inverse>(re, im, re + n, im + n, re + 2 * n, im + 2 * n, wr, wi, wr + n, wi + n, n);
+}
+
+template <bool Inverse> void MixedRadixFft::combine5(float* re, float* im) const
+{
+    const size_t n = inner_;
+    combine5Kernel<Inverse>(re, im, re + n, im + n, re + 2 * n, im + 2 * n, re + 3 * n, im + 3 * n, re + 4 * n,
+        im + 4 * n, stageTwiddleRe_.data(), stageTwiddleIm_.data(), n);
 }
 
 } // namespace mirrafex

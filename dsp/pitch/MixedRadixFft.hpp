@@ -20,11 +20,15 @@ public:
 
     // Kernel e^(-2 pi i m k / M), unscaled. Input and output must not overlap.
     void forward(const float* inRe, const float* inIm, float* outRe, float* outIm);
+    // As forward, with the input already split into its decimated sub-sequences: sample Q p + q at
+    // position q P + p.
+    void forwardFromSubsequences(const float* inRe, const float* inIm, float* outRe, float* outIm);
     // Kernel e^(+2 pi i m k / M), unscaled.
     void inverse(const float* inRe, const float* inIm, float* outRe, float* outIm);
 
 private:
     template <bool Inverse> void transform(const float* inRe, const float* inIm, float* outRe, float* outIm);
+    template <bool Inverse> void transformSubsequences(const float* re, const float* im, float* outRe, float* outIm);
     void deinterleave(const float* inRe, const float* inIm);
     template <bool Inverse> void combine3(float* re, float* im) const;
     template <bool Inverse> void combine5(float* re, float* im) const;

@@ -27,6 +27,7 @@ private:
     MixedRadixFft complexFft_;
     // e^(-2 pi i m / N), m < N/2.
     std::vector<float> preTwiddleRe_, preTwiddleIm_;
+    std::vector<float> subsequenceTwiddleRe_, subsequenceTwiddleIm_;
     // -i e^(-2 pi i (k + 1/2) / N), k = 0 .. N/4.
     std::vector<float> postTwiddleRe_, postTwiddleIm_;
     // Split-complex working arrays: N/2 real parts followed by N/2 imaginary parts.

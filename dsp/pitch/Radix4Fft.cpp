@@ -17,30 +17,90 @@ template <bool Inverse> inline void rotate(float& re, float& im, float wRe, floa
     im = i;
 }
 
-// Four-point DFT of a0..a3 written to out[0], out[step], out[2 step], out[3 step]. The forward
-// kernel turns a1 by -i and a3 by +i in the second output; the inverse exchanges them.
+// Four-point DFT of a0..a3 into y0..y3. The forward kernel turns a1 by -i and a3 by +i in y1;
+// the inverse exchanges them.
 template <bool Inverse>
 inline void butterfly4(float a0r, float a0i, float a1r, float a1i, float a2r, float a2i, float a3r, float a3i,
-    float* __restrict outRe, float* __restrict outIm, size_t step)
+    float& y0r, float& y0i, float& y1r, float& y1i, float& y2r, float& y2i, float& y3r, float& y3i)
 {
     const float t0r = a0r + a2r, t0i = a0i + a2i;
     const float t1r = a0r - a2r, t1i = a0i - a2i;
     const float t2r = a1r + a3r, t2i = a1i + a3i;
     const float t3r = a1r - a3r, t3i = a1i - a3i;
-    outRe[0] = t0r + t2r;
-    outIm[0] = t0i + t2i;
-    outRe[2 * step] = t0r - t2r;
-    outIm[2 * step] = t0i - t2i;
+    y0r = t0r + t2r;
+    y0i = t0i + t2i;
+    y2r = t0r - t2r;
+    y2i = t0i - t2i;
     if (Inverse) {
-        outRe[step] = t1r - t3i;
-        outIm[step] = t1i + t3r;
-        outRe[3 * step] = t1r + t3i;
-        outIm[3 * step] = t1i - t3r;
+        y1r = t1r - t3i;
+        y1i = t1i + t3r;
+        y3r = t1r + t3i;
+        y3i = t1i - t3r;
     } else {
-        outRe[step] = t1r + t3i;
-        outIm[step] = t1i - t3r;
-        outRe[3 * step] = t1r - t3i;
-        outIm[3 * step] = t1i + t3r;
+        y1r = t1r + t3i;
+        y1i = t1i - t3r;
+        y3r = t1r - t3i;
+        y3i = t1i + t3r;
+    }
+}
+
+// The kernels take every array as a separate restrict parameter so the compiler sees that the
+// quarters never overlap and vectorises along the contiguous index.
+
+void radix2Kernel(const float* __restrict xRe, const float* __restrict xIm, const float* __restrict yRe,
+    const float* __restrict yIm, float* __restrict sumRe, float* __restrict sumIm, float* __restrict diffRe,
+    float* __restrict diffIm, size_t count)
+{
+    for (size_t q = 0; q < count; ++q) {
+        sumRe[q] = xRe[q] + yRe[q];
+        sumIm[q] = xIm[q] + yIm[q];
+        diffRe[q] = xRe[q] - yRe[q];
+        diffIm[q] = xIm[q] - yIm[q];
+    }
+}
+
+// Butterflies over `count` contiguous positions: inputs a_r at in + r stride, outputs y_j at out[j],
+// a_1..a_3 turned by the constant twiddles w1..w3 (none when `turn` is false).
+template <bool Inverse, bool Turn>
+void radix4Kernel(const float* __restrict inRe, const float* __restrict inIm, size_t stride, float* __restrict y0Re,
+    float* __restrict y0Im, float* __restrict y1Re, float* __restrict y1Im, float* __restrict y2Re,
+    float* __restrict y2Im, float* __restrict y3Re, float* __restrict y3Im, const float (&w)[6], size_t count)
+{
+    const float* __restrict a1Re = inRe + stride;
+    const float* __restrict a1Im = inIm + stride;
+    const float* __restrict a2Re = inRe + 2 * stride;
+    const float* __restrict a2Im = inIm + 2 * stride;
+    const float* __restrict a3Re = inRe + 3 * stride;
+    const float* __restrict a3Im = inIm + 3 * stride;
+    for (size_t q = 0; q < count; ++q) {
+        float a1r = a1Re[q], a1i = a1Im[q], a2r = a2Re[q], a2i = a2Im[q], a3r = a3Re[q], a3i = a3Im[q];
+        if (Turn) {
+            rotate<Inverse>(a1r, a1i, w[0], w[1]);
+            rotate<Inverse>(a2r, a2i, w[2], w[3]);
+            rotate<Inverse>(a3r, a3i, w[4], w[5]);
+        }
+        butterfly4<Inverse>(inRe[q], inIm[q], a1r, a1i, a2r, a2i, a3r, a3i, y0Re[q], y0Im[q], y1Re[q], y1Im[q], y2Re[q],
+            y2Im[q], y3Re[q], y3Im[q]);
+    }
+}
+
+// The final pass: inputs a_r at in[r + 4k], twiddles w^(r k) from contiguous tables, outputs y_j[k].
+template <bool Inverse>
+void lastRadix4Kernel(const float* __restrict inRe, const float* __restrict inIm, const float* __restrict w1r,
+    const float* __restrict w1i, const float* __restrict w2r, const float* __restrict w2i, const float* __restrict w3r,
+    const float* __restrict w3i, float* __restrict y0Re, float* __restrict y0Im, float* __restrict y1Re,
+    float* __restrict y1Im, float* __restrict y2Re, float* __restrict y2Im, float* __restrict y3Re,
+    float* __restrict y3Im, size_t count)
+{
+    for (size_t k = 0; k < count; ++k) {
+        float a1r = inRe[4 * k + 1], a1i = inIm[4 * k + 1];
+        float a2r = inRe[4 * k + 2], a2i = inIm[4 * k + 2];
+        float a3r = inRe[4 * k + 3], a3i = inIm[4 * k + 3];
+        rotate<Inverse>(a1r, a1i, w1r[k], w1i[k]);
+        rotate<Inverse>(a2r, a2i, w2r[k], w2i[k]);
+        rotate<Inverse>(a3r, a3i, w3r[k], w3i[k]);
+        butterfly4<Inverse>(inRe[4 * k], inIm[4 * k], a1r, a1i, a2r, a2i, a3r, a3i, y0Re[k], y0Im[k], y1Re[k], y1Im[k],
+            y2Re[k], y2Im[k], y3Re[k], y3Im[k]);
     }
 }
 
@@ -140,17 +200,8 @@ template <bool Inverse> void Radix4Fft::transform(const float* inRe, const float
 template <bool Inverse> void Radix4Fft::radix2Pass(const Buffers& b) const
 {
     const size_t half = size_ / 2;
-    const float* __restrict sRe = b.srcRe;
-    const float* __restrict sIm = b.srcIm;
-    float* __restrict dRe = b.dstRe;
-    float* __restrict dIm = b.dstIm;
-    for (size_t q = 0; q < half; ++q) {
-        const float xr = sRe[q], xi = sIm[q], yr = sRe[q + half], yi = sIm[q + half];
-        dRe[q] = xr + yr;
-        dIm[q] = xi + yi;
-        dRe[q + half] = xr - yr;
-        dIm[q + half] = xi - yi;
-    }
+    radix2Kernel(
+        b.srcRe, b.srcIm, b.srcRe + half, b.srcIm + half, b.dstRe, b.dstIm, b.dstRe + half, b.dstIm + half, half);
 }
 
 // Source element r of sub-transform index q at frequency k sits at q + s r + 4 s k, with s the
@@ -158,35 +209,20 @@ template <bool Inverse> void Radix4Fft::radix2Pass(const Buffers& b) const
 template <bool Inverse> void Radix4Fft::radix4Pass(const Buffers& b, size_t sub) const
 {
     const size_t stride = size_ / (4 * sub);
-    const float* __restrict sRe = b.srcRe;
-    const float* __restrict sIm = b.srcIm;
-    float* __restrict dRe = b.dstRe;
-    float* __restrict dIm = b.dstIm;
+    const size_t step = stride * sub;
     for (size_t k = 0; k < sub; ++k) {
-        const float w1r = twiddleRe_[k * stride], w1i = twiddleIm_[k * stride];
-        const float w2r = twiddleRe_[2 * k * stride], w2i = twiddleIm_[2 * k * stride];
-        const float w3r = twiddleRe_[3 * k * stride], w3i = twiddleIm_[3 * k * stride];
-        const float* __restrict r0 = sRe + 4 * stride * k;
-        const float* __restrict i0 = sIm + 4 * stride * k;
-        float* __restrict oRe = dRe + stride * k;
-        float* __restrict oIm = dIm + stride * k;
-        const size_t step = stride * sub;
-        if (k == 0) {
-            for (size_t q = 0; q < stride; ++q) {
-                butterfly4<Inverse>(r0[q], i0[q], r0[q + stride], i0[q + stride], r0[q + 2 * stride],
-                    i0[q + 2 * stride], r0[q + 3 * stride], i0[q + 3 * stride], oRe + q, oIm + q, step);
-            }
-            continue;
-        }
-        for (size_t q = 0; q < stride; ++q) {
-            float a1r = r0[q + stride], a1i = i0[q + stride];
-            float a2r = r0[q + 2 * stride], a2i = i0[q + 2 * stride];
-            float a3r = r0[q + 3 * stride], a3i = i0[q + 3 * stride];
-            rotate<Inverse>(a1r, a1i, w1r, w1i);
-            rotate<Inverse>(a2r, a2i, w2r, w2i);
-            rotate<Inverse>(a3r, a3i, w3r, w3i);
-            butterfly4<Inverse>(r0[q], i0[q], a1r, a1i, a2r, a2i, a3r, a3i, oRe + q, oIm + q, step);
-        }
+        const float w[6] = {twiddleRe_[k * stride], twiddleIm_[k * stride], twiddleRe_[2 * k * stride],
+            twiddleIm_[2 * k * stride], twiddleRe_[3 * k * stride], twiddleIm_[3 * k * stride]};
+        const float* inRe = b.srcRe + 4 * stride * k;
+        const float* inIm = b.srcIm + 4 * stride * k;
+        float* re = b.dstRe + stride * k;
+        float* im = b.dstIm + stride * k;
+        if (k == 0)
+            radix4Kernel<Inverse, false>(inRe, inIm, stride, re, im, re + step, im + step, re + 2 * step, im + 2 * step,
+                re + 3 * step, im + 3 * step, w, stride);
+        else
+            radix4Kernel<Inverse, true>(inRe, inIm, stride, re, im, re + step, im + step, re + 2 * step, im + 2 * step,
+                re + 3 * step, im + 3 * step, w, stride);
     }
 }
 
@@ -195,25 +231,11 @@ template <bool Inverse> void Radix4Fft::radix4Pass(const Buffers& b, size_t sub)
 template <bool Inverse> void Radix4Fft::lastRadix4Pass(const Buffers& b) const
 {
     const size_t quarter = size_ / 4;
-    const float* __restrict sRe = b.srcRe;
-    const float* __restrict sIm = b.srcIm;
-    float* __restrict dRe = b.dstRe;
-    float* __restrict dIm = b.dstIm;
-    const float* __restrict w1r = lastTwiddleRe_.data();
-    const float* __restrict w1i = lastTwiddleIm_.data();
-    const float* __restrict w2r = w1r + quarter;
-    const float* __restrict w2i = w1i + quarter;
-    const float* __restrict w3r = w2r + quarter;
-    const float* __restrict w3i = w2i + quarter;
-    for (size_t k = 0; k < quarter; ++k) {
-        float a1r = sRe[4 * k + 1], a1i = sIm[4 * k + 1];
-        float a2r = sRe[4 * k + 2], a2i = sIm[4 * k + 2];
-        float a3r = sRe[4 * k + 3], a3i = sIm[4 * k + 3];
-        rotate<Inverse>(a1r, a1i, w1r[k], w1i[k]);
-        rotate<Inverse>(a2r, a2i, w2r[k], w2i[k]);
-        rotate<Inverse>(a3r, a3i, w3r[k], w3i[k]);
-        butterfly4<Inverse>(sRe[4 * k], sIm[4 * k], a1r, a1i, a2r, a2i, a3r, a3i, dRe + k, dIm + k, quarter);
-    }
+    const float* wr = lastTwiddleRe_.data();
+    const float* wi = lastTwiddleIm_.data();
+    lastRadix4Kernel<Inverse>(b.srcRe, b.srcIm, wr, wi, wr + quarter, wi + quarter, wr + 2 * quarter, wi + 2 * quarter,
+        b.dstRe, b.dstIm, b.dstRe + quarter, b.dstIm + quarter, b.dstRe + 2 * quarter, b.dstIm + 2 * quarter,
+        b.dstRe + 3 * quarter, b.dstIm + 3 * quarter, quarter);
 }
 
 } // namespace mirrafex

@@ -81,6 +81,7 @@ private:
     void setIdentityMap();
     void predictHorizontally();
     void predictVertically(float hopRatio);
+    void drawOffsets(float hopRatio);
     float estimateFundamental();
     void smoothEnvelope();
     size_t clampToBins(float index) const;
@@ -95,6 +96,15 @@ private:
     std::vector<float> energySum_;
     std::vector<float> energySmooth_;
     std::vector<float> envelope_;
+    // Vertical prediction: offsets looking down and up from each bin, and the neighbour products
+    // that do not depend on this frame's results.
+    size_t farNeighbour_ = 1; // W, the transform size over the hop, rounded
+    std::vector<float> drawDown_;
+    std::vector<float> drawUp_;
+    std::vector<std::complex<float>> nearBelow_;
+    std::vector<std::complex<float>> farBelow_;
+    std::vector<std::complex<float>> nearAbove_;
+    std::vector<std::complex<float>> farAbove_;
     float fundamentalWeighted_ = 0.0f;
     float fundamentalWeight_ = 0.0f;
     float fundamentalBin_ = 0.0f;
