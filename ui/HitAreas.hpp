@@ -1,0 +1,40 @@
+// Where the pointer hits the editor's elements, in design units. Areas include their borders
+// and are a few units larger than the drawn shapes.
+#pragma once
+
+#include "LinkedEditor.hpp"
+
+namespace mirrafex {
+
+struct EffectSelectorHit {
+    int channel = -1;
+    int segment = -1; // 0 left arrow, 1 name, 2 right arrow
+};
+
+enum class SaveDialogButton { kNone = 0, kCancel = 1, kSave = 2 };
+
+class HitAreas {
+public:
+    static bool logo(float x, float y);
+    static bool presetBox(float x, float y);
+    static bool saveButton(float x, float y);
+    static bool resizeGrip(float x, float y);
+    static bool autoGain(float x, float y);
+    static bool invert(float x, float y);
+    static EffectSelectorHit effectSelector(float x, float y);
+    static int onSwitch(float x, float y); // channel or -1
+    static int linkButton(float x, float y); // 0 sides, 1 mid-left, 2 mid-right, or -1
+    // First knob id 0..14 whose circle holds the point; slots 0..3 only of channels with an effect.
+    static int knob(float x, float y, const LinkedEditor& editor);
+    // Row 0..6 of the effect list open for `channel`, or -1.
+    static int effectListRow(float x, float y, int channel);
+    // Entry index under the point in the preset list, or -1.
+    static int presetListRow(float x, float y, int scroll, int entryCount);
+    static bool saveDialog(float x, float y);
+    static SaveDialogButton saveDialogButton(float x, float y);
+
+    // Rows the preset list shows at once.
+    static int visiblePresetRows(int entryCount);
+};
+
+} // namespace mirrafex

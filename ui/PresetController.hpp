@@ -1,0 +1,35 @@
+// The editor's preset actions: filling the preset list, loading an entry, preparing the save
+// dialog and saving. Loading sends each changed value with its own gesture; failures show in
+// the save dialog's message line, except a vanished file on loading, which does nothing.
+#pragma once
+
+#include "EditorHost.hpp"
+#include "EditorState.hpp"
+#include "LinkedEditor.hpp"
+#include "WindowServices.hpp"
+
+namespace mirrafex {
+
+inline constexpr const char* kNameIsEmptyMessage = "NAME IS EMPTY";
+inline constexpr const char* kCouldNotWriteMessage = "COULD NOT WRITE THE PRESET FOLDER";
+
+class PresetController {
+public:
+    PresetController(EditorState& state, LinkedEditor& editor, EditorHost& host, WindowServices& window);
+
+    // The six factory presets, then the user's in byte order of their names.
+    void openPresetList();
+    void loadPresetEntry(int index);
+    void openSaveDialog();
+    void savePreset();
+
+private:
+    void setCurrentPreset(const std::string& name);
+
+    EditorState& state_;
+    LinkedEditor& editor_;
+    EditorHost& host_;
+    WindowServices& window_;
+};
+
+} // namespace mirrafex
