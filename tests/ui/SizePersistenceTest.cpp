@@ -1,6 +1,7 @@
 #include "SizePersistence.hpp"
 
 #include "CanvasTransform.hpp"
+#include "EditorTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,27 +98,9 @@ TEST(SizePersistence, ReturningToTheStoredWidthStoresNothing)
     EXPECT_EQ(idleUntilAction(size, 900, action, 20), -1);
 }
 
-// A decimal-comma locale: the host process may run under one; the state text must not change.
-bool useDecimalCommaLocale()
-{
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr)
-        return true;
-#ifdef _WIN32
-    return std::setlocale(LC_ALL, "German_Germany.1252") != nullptr;
-#else
-    const std::string dir = ::testing::TempDir() + "mirrafex-locales";
-    const std::string command
-        = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return false;
-    setenv("LOCPATH", dir.c_str(), 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-#endif
-}
-
 TEST(SizePersistence, StateTextIgnoresTheProcessLocale)
 {
-    if (!useDecimalCommaLocale())
+    if (!test::useDecimalCommaLocale())
         GTEST_SKIP() << "no decimal-comma locale available";
     char probe[16];
     std::snprintf(probe, sizeof(probe), "%.1f", 1.5);
