@@ -4,6 +4,12 @@
 #include <cmath>
 #include <random>
 
+// Packing the real and imaginary parts of these scalar complex products into vectors makes GCC
+// store them separately and reload them as a pair, which stalls store forwarding on every bin.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+
 namespace mirrafex {
 
 namespace {
@@ -100,12 +106,6 @@ void SpectralMapper::setup(size_t binCount, size_t fftSize, size_t hop)
     energySum_.assign(binCount, 0.0f);
     energySmooth_.assign(binCount, 0.0f);
     envelope_.assign(binCount + 2, 0.0f);
-    drawDown_.assign(binCount, 0.0f);
-    drawUp_.assign(binCount, 0.0f);
-    nearBelow_.assign(binCount, {});
-    farBelow_.assign(binCount, {});
-    nearAbove_.assign(binCount, {});
-    farAbove_.assign(binCount, {});
     farNeighbour_ = static_cast<size_t>(std::round(static_cast<float>(fftSize) / static_cast<float>(hop)));
 }
 
@@ -163,8 +163,7 @@ void SpectralMapper::processFrame(float hopRatio)
     }
     if (formants)
         correctFormants();
-    predictHorizontally();
-    predictVertically(hopRatio);
+    predict(hopRatio);
     for (SpectralBin& bin : bins_)
         bin.previous = bin.current;
 }
@@ -286,105 +285,82 @@ void SpectralMapper::setIdentityMap()
         binMap_[b] = {static_cast<float>(b), 1.0f};
 }
 
-// Continues each output bin from its previous value by the input's phase advance at the source
+// Continues output bin b from its previous value by the input's phase advance at the source
 // position. The magnitude is replaced in the vertical pass; the division only keeps it in range.
-void SpectralMapper::predictHorizontally()
+inline void SpectralMapper::predictHorizontally(size_t b)
 {
     const SpectralBin* bins = bins_.data();
     const long count = static_cast<long>(binCount_);
-    for (size_t b = 0; b < binCount_; ++b) {
-        const BinMapping m = binMap_[b];
-        const float energy = interpolate(bins, count, &SpectralBin::energy, m.sourceBin) * std::max(m.slope, 0.0f);
-        const float previousEnergy = predictions_[b].energy;
-        predictions_[b].energy = energy;
-        const Complex value = interpolate(bins, count, &SpectralBin::current, m.sourceBin);
-        predictions_[b].value = value;
-        const Complex before = interpolate(bins, count, &SpectralBin::previous, m.sourceBin);
-        const Complex advanced = mul(bins_[b].synth, mulConj(value, before));
-        const float scale = std::max(previousEnergy, energy) + kPredictionFloor;
-        bins_[b].synth = {advanced.real() / scale, advanced.imag() / scale};
-    }
+    const BinMapping m = binMap_[b];
+    const float energy = interpolate(bins, count, &SpectralBin::energy, m.sourceBin) * std::max(m.slope, 0.0f);
+    const float previousEnergy = predictions_[b].energy;
+    predictions_[b].energy = energy;
+    const Complex value = interpolate(bins, count, &SpectralBin::current, m.sourceBin);
+    predictions_[b].value = value;
+    const Complex before = interpolate(bins, count, &SpectralBin::previous, m.sourceBin);
+    const Complex advanced = mul(bins_[b].synth, mulConj(value, before));
+    const float scale = std::max(previousEnergy, energy) + kPredictionFloor;
+    bins_[b].synth = { advanced.real() / scale, advanced.imag() / scale };
 }
 
 // Each output bin takes its phase from its neighbours one and W bins away, each turned by the phase
 // difference the analysis shows across that distance, and the energy the map asks for. After a
 // large gap (hopRatio > 2) the distance is drawn at random, which decorrelates the restart.
 //
-// Only the neighbours below depend on this frame's results; every other product is formed first,
-// so the bin-to-bin loop carries as little work as possible.
-void SpectralMapper::predictVertically(float hopRatio)
-{
-    drawOffsets(hopRatio);
-    const size_t count = binCount_;
-    const size_t far = farNeighbour_;
-    const float farF = static_cast<float>(far);
-    const SpectralBin* bins = bins_.data();
-    const long countL = static_cast<long>(count);
-    auto currentAt = [&](float x) { return interpolate(bins, countL, &SpectralBin::current, x); };
-    for (size_t b = 0; b < count; ++b) {
-        const Complex v = predictions_[b].value;
-        const float s = binMap_[b].sourceBin;
-        if (b > 0) {
-            const float d = drawDown_[b];
-            nearBelow_[b] = mulConj(v, currentAt(s - d));
-            if (b >= far)
-                farBelow_[b] = mulConj(v, currentAt(s - farF * d));
-        }
-        if (b + 1 < count) {
-            const float d = drawUp_[b];
-            const Complex vUp = predictions_[b + 1].value;
-            const float sUp = binMap_[b + 1].sourceBin;
-            nearAbove_[b] = mul(bins[b + 1].synth, std::conj(mulConj(vUp, currentAt(sUp - d))));
-            if (b + far < count) {
-                const Complex vFar = predictions_[b + far].value;
-                const float sFar = binMap_[b + far].sourceBin;
-                farAbove_[b] = mul(bins[b + far].synth, std::conj(mulConj(vFar, currentAt(sFar - farF * d))));
-            }
-        }
-    }
-    for (size_t b = 0; b < count; ++b) {
-        Complex phase {};
-        if (b > 0) {
-            phase += mul(bins_[b - 1].synth, nearBelow_[b]);
-            if (b >= far)
-                phase += mul(bins_[b - far].synth, farBelow_[b]);
-        }
-        if (b + 1 < count) {
-            phase += nearAbove_[b];
-            if (b + far < count)
-                phase += farAbove_[b];
-        }
-        float n = squaredMagnitude(phase);
-        if (n <= kPredictionFloor) {
-            phase = predictions_[b].value;
-            n = squaredMagnitude(phase) + kPredictionFloor;
-        }
-        bins_[b].synth = phase * magnitudeOfRatio(predictions_[b].energy / n);
-    }
-}
-
-// The offsets for looking down from bin b (b > 0) and up from it (b < B-1), drawn in the order
-// down then up, bin by bin, so the random sequence is reproducible from the seed.
-void SpectralMapper::drawOffsets(float hopRatio)
+// The horizontal prediction runs W + 1 bins ahead in the same loop: the vertical step of bin b
+// only needs bins up to b + W, and the bin-to-bin chain of the vertical step then overlaps with
+// independent work instead of running alone.
+void SpectralMapper::predict(float hopRatio)
 {
     const float t = std::max(hopRatio, 0.5f);
-    const size_t count = binCount_;
-    if (!(t > 2.0f)) {
-        std::fill(drawDown_.begin(), drawDown_.end(), t);
-        std::fill(drawUp_.begin(), drawUp_.end(), t);
-        return;
-    }
-    const float low = 4.0f - t;
+    const bool random = t > 2.0f;
+    const float low = random ? 4.0f - t : -t;
     const float scale = (t - low) * kTwoPowMinus31;
     auto draw = [&]() {
+        if (!random)
+            return t;
         rngState_ = nextRandom(rngState_);
         return static_cast<float>(rngState_ - 1) * scale + low;
     };
+    const size_t count = binCount_;
+    const size_t far = farNeighbour_;
+    const float farF = static_cast<float>(far);
+    const size_t lead = std::min(count, far + 1);
+    SpectralBin* bins = bins_.data();
+    const long countL = static_cast<long>(count);
+    auto currentAt = [&](float x) { return interpolate(bins, countL, &SpectralBin::current, x); };
+
+    for (size_t b = 0; b < lead; ++b)
+        predictHorizontally(b);
     for (size_t b = 0; b < count; ++b) {
-        if (b > 0)
-            drawDown_[b] = draw();
-        if (b + 1 < count)
-            drawUp_[b] = draw();
+        if (b + lead < count)
+            predictHorizontally(b + lead);
+        const Complex v = predictions_[b].value;
+        const float s = binMap_[b].sourceBin;
+        Complex phase {};
+        if (b > 0) {
+            const float d = draw();
+            phase += mul(bins[b - 1].synth, mulConj(v, currentAt(s - d)));
+            if (b >= far)
+                phase += mul(bins[b - far].synth, mulConj(v, currentAt(s - farF * d)));
+        }
+        if (b + 1 < count) {
+            const float d = draw();
+            const Complex vUp = predictions_[b + 1].value;
+            const float sUp = binMap_[b + 1].sourceBin;
+            phase += mul(bins[b + 1].synth, std::conj(mulConj(vUp, currentAt(sUp - d))));
+            if (b + far < count) {
+                const Complex vFar = predictions_[b + far].value;
+                const float sFar = binMap_[b + far].sourceBin;
+                phase += mul(bins[b + far].synth, std::conj(mulConj(vFar, currentAt(sFar - farF * d))));
+            }
+        }
+        float n = squaredMagnitude(phase);
+        if (n <= kPredictionFloor) {
+            phase = v;
+            n = squaredMagnitude(v) + kPredictionFloor;
+        }
+        bins[b].synth = phase * magnitudeOfRatio(predictions_[b].energy / n);
     }
 }
 

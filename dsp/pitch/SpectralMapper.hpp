@@ -79,9 +79,8 @@ private:
     void findPeaks();
     void buildMap();
     void setIdentityMap();
-    void predictHorizontally();
-    void predictVertically(float hopRatio);
-    void drawOffsets(float hopRatio);
+    void predictHorizontally(size_t b);
+    void predict(float hopRatio);
     float estimateFundamental();
     void smoothEnvelope();
     size_t clampToBins(float index) const;
