@@ -255,9 +255,12 @@ TEST(PitchShifter, LatencyIsOneFrameAndTheSignalComesOutThatMuchLater)
         const std::vector<float> output = run(shifter, input);
         size_t bestLag = 0;
         double best = -1.0;
+        // The burst is negligible beyond five widths from its centre.
+        const size_t burstBegin = static_cast<size_t>(centre - 5.0 * width);
+        const size_t burstEnd = static_cast<size_t>(centre + 5.0 * width);
         for (size_t lag = 0; lag < 2 * latency; ++lag) {
             double sum = 0.0;
-            for (size_t n = 0; n + lag < output.size(); ++n)
+            for (size_t n = burstBegin; n < burstEnd && n + lag < output.size(); ++n)
                 sum += double(input[n]) * output[n + lag];
             if (sum > best) {
                 best = sum;
