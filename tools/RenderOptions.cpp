@@ -14,6 +14,8 @@ namespace {
 const char* const kUsage = R"(Usage: mirrafex-render [options] INPUT OUTPUT
 Renders INPUT through the Mirrafex engine into OUTPUT (.wav: 32-bit float, .flac: 24-bit).
 
+  -p, --preset NAME|FILE        start from a preset: a factory preset by its name, a preset file
+                                (.mxp), or a user preset by its name; --set values apply after it
   -s, --set SYMBOL=VALUE        set a parameter by its symbol (e.g. mid_effect=4,
                                 side_l_reverb_decay=3.5); repeatable; later wins
   -a, --at SECONDS:SYMBOL=VALUE change a parameter during the render, at the first host block that
@@ -27,6 +29,8 @@ Renders INPUT through the Mirrafex engine into OUTPUT (.wav: 32-bit float, .flac
   -q, --quiet                   no progress display
       --list-params             print one line per parameter: index, symbol, name, unit, min, max,
                                 default (tab-separated), then exit
+      --list-presets            print one line per preset: name, then "factory" or the user
+                                preset's file (tab-separated), then exit
   -h, --help
 )";
 
@@ -88,6 +92,13 @@ ParameterChange parseParameterChange(const std::string& text, const std::string&
     if (std::fabs(*value) > std::numeric_limits<float>::max())
         fail(context + ": " + quoted(valueText) + " is out of range");
     return {index, static_cast<float>(*value)};
+}
+
+void applyPreset(RenderOptions& options, const std::string& value, const std::string& context)
+{
+    if (value.empty())
+        fail(context + ": the preset needs a name or a file");
+    options.preset = value;
 }
 
 void applySet(RenderOptions& options, const std::string& value, const std::string& context)
@@ -152,6 +163,11 @@ void applyListParameters(RenderOptions& options, const std::string&, const std::
     options.action = RenderOptions::Action::ListParameters;
 }
 
+void applyListPresets(RenderOptions& options, const std::string&, const std::string&)
+{
+    options.action = RenderOptions::Action::ListPresets;
+}
+
 void applyHelp(RenderOptions& options, const std::string&, const std::string&)
 {
     options.action = RenderOptions::Action::Help;
@@ -165,6 +181,7 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
+    {'p', "preset", true, applyPreset},
     {'s', "set", true, applySet},
     {'a', "at", true, applyAt},
     {'b', "block", true, applyBlock},
@@ -173,6 +190,7 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "seed", true, applySeed},
     {'q', "quiet", false, applyQuiet},
     {'\0', "list-params", false, applyListParameters},
+    {'\0', "list-presets", false, applyListPresets},
     {'h', "help", false, applyHelp},
 };
 

@@ -16,6 +16,7 @@ struct RenderOptions {
     enum class Action {
         Render,
         ListParameters,
+        ListPresets,
         Help,
     };
 
@@ -27,8 +28,10 @@ struct RenderOptions {
     std::string inputPath;
     std::string outputPath;
     OutputFormat outputFormat = OutputFormat::Wav32Float;
-    // In command-line order; applied over the defaults, so a later value wins. Values from a
-    // preset would go in front of these.
+    // A factory preset's name, a preset file, or a user preset's name; empty for none. Its values
+    // are applied before `parameters`.
+    std::string preset;
+    // In command-line order; applied over the defaults (and the preset), so a later value wins.
     std::vector<ParameterChange> parameters;
     std::vector<AutomationEvent> automation;
     int blockSize = kDefaultBlockSize;

@@ -2,8 +2,11 @@
 // Exit codes: 0 success, 1 a file could not be read or written, 2 a usage error.
 #include "AudioFile.hpp"
 #include "AudioFileWriter.hpp"
+#include "FactoryPresets.hpp"
 #include "OfflineRenderer.hpp"
 #include "ParameterListing.hpp"
+#include "PresetFile.hpp"
+#include "PresetFolder.hpp"
 #include "ProgressDisplay.hpp"
 #include "RenderOptions.hpp"
 
@@ -11,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +55,49 @@ void printError(const std::string& message)
     std::fprintf(stderr, "mirrafex-render: %s\n", message.c_str());
 }
 
+// A factory preset by its name, else a preset file, else a user preset by its name.
+std::optional<mirrafex::PresetValues> findPreset(const std::string& nameOrPath)
+{
+    const int factory = mirrafex::findFactoryPreset(nameOrPath.c_str());
+    if (factory >= 0)
+        return mirrafex::factoryPresetValues(factory);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(nameOrPath, error))
+        return mirrafex::PresetFile::read(nameOrPath);
+    const std::string folder = mirrafex::PresetFolder::locate(false);
+    if (folder.empty())
+        return std::nullopt;
+    return mirrafex::PresetFile::read(mirrafex::PresetFolder::filePath(folder, nameOrPath));
+}
+
+// The preset's values go in front of the --set values, cleaned as the editor cleans them when
+// it loads a preset.
+void applyPreset(mirrafex::RenderOptions& options)
+{
+    if (options.preset.empty())
+        return;
+    const std::optional<mirrafex::PresetValues> values = findPreset(options.preset);
+    if (!values)
+        throw std::runtime_error("preset '" + options.preset
+            + "': no factory preset, preset file or user preset of that name (see --list-presets)");
+    const mirrafex::PresetValues cleaned = mirrafex::cleanPresetValues(*values);
+    std::vector<mirrafex::ParameterChange> changes;
+    for (int index = 0; index < mirrafex::kNumParams; ++index)
+        changes.push_back({index, cleaned[index]});
+    options.parameters.insert(options.parameters.begin(), changes.begin(), changes.end());
+}
+
+std::string presetListing()
+{
+    std::string listing;
+    for (int number = 0; number < mirrafex::kNumFactoryPresets; ++number)
+        listing += std::string(mirrafex::factoryPresetName(number)) + "\tfactory\n";
+    const std::string folder = mirrafex::PresetFolder::locate(false);
+    for (const std::string& name : mirrafex::PresetFolder::listNames(folder))
+        listing += name + "\t" + mirrafex::PresetFolder::filePath(folder, name) + "\n";
+    return listing;
+}
+
 mirrafex::RenderSettings settingsFor(const mirrafex::RenderOptions& options, double sampleRate)
 {
     mirrafex::RenderSettings settings;
@@ -63,8 +111,9 @@ mirrafex::RenderSettings settingsFor(const mirrafex::RenderOptions& options, dou
     return settings;
 }
 
-void render(const mirrafex::RenderOptions& options)
+void render(mirrafex::RenderOptions options)
 {
+    applyPreset(options);
     const mirrafex::AudioFile input = mirrafex::AudioFile::read(options.inputPath);
     mirrafex::AudioFileWriter writer(options.outputPath, options.outputFormat, input.sampleRate);
     removeTemporaryOnInterrupt(writer.temporaryPath());
@@ -100,6 +149,10 @@ int main(int argc, char** argv)
     }
     if (options.action == mirrafex::RenderOptions::Action::ListParameters) {
         std::fputs(mirrafex::parameterListing().c_str(), stdout);
+        return 0;
+    }
+    if (options.action == mirrafex::RenderOptions::Action::ListPresets) {
+        std::fputs(presetListing().c_str(), stdout);
         return 0;
     }
     try {

@@ -391,4 +391,62 @@ TEST_F(MirrafexRender, HelpAndParameterListGoToStandardOutput)
     EXPECT_NE(list.out.find("\n85\tauto_gain\tAuto Gain\t\t0\t1\t1\n"), std::string::npos);
 }
 
+// Presets: a factory preset by its name, a preset file or a user preset by its name, under the
+// --set values. Mono input keeps the side silent, so the mid volume alone scales the output.
+TEST_F(MirrafexRender, APresetSetsTheStartingValuesAndSetValuesGoOverIt)
+{
+    const std::vector<std::vector<float>> stereo = testSignal(8000, 0.5);
+    writeAudio(path("mono.wav"), 8000, {stereo[0]});
+    writeText(path("quiet.mxp"), "# Mirrafex preset\nmid_vol=-6\n");
+    const double minus6dB = std::pow(10.0, -6.0 / 20.0);
+
+    struct Case {
+        std::vector<std::string> args;
+        double gain;
+    };
+    const Case cases[] = {
+        {{"-p", path("quiet.mxp")}, minus6dB},
+        {{"-p", path("quiet.mxp"), "-s", "mid_volume=0"}, 1.0},
+        {{"-s", "mid_volume=0", "--preset", path("quiet.mxp")}, 1.0}, // the preset always goes first
+        {{"-p", "Init", "-s", "mid_volume=-6"}, minus6dB},
+        {{"-p", "Init"}, 1.0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-c", "-q", path("mono.wav"), path("out.wav")});
+        const RunResult result = run(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const Audio output = readAudio(path("out.wav"));
+        ASSERT_EQ(output.frames(), stereo[0].size());
+        // Past the first tenth, where a volume change may still glide.
+        for (size_t n = output.frames() / 10; n < output.frames(); ++n)
+            ASSERT_NEAR(output.channels[0][n], c.gain * stereo[0][n], 2e-3) << c.args[1] << ", frame " << n;
+    }
+
+    const RunResult unknown = run({"-p", "No Such Preset", path("mono.wav"), path("out2.wav")});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.err.find("preset 'No Such Preset'"), std::string::npos) << unknown.err;
+    EXPECT_FALSE(std::filesystem::exists(path("out2.wav")));
+}
+
+TEST_F(MirrafexRender, ListsTheFactoryPresetsThenTheUsers)
+{
+    const std::string folder = root_ + "/data/VORDEL92/Mirrafex/Presets";
+    std::filesystem::create_directories(folder);
+    writeText(folder + "/b.mxp", "mid_vol=-6\n");
+    writeText(folder + "/A.mxp", "");
+    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    const RunResult list = run({"--list-presets"});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.out,
+        "Init\tfactory\nWide Reverb Sides\tfactory\nAmped Mid, Wet Sides\tfactory\nPhased Sides\tfactory\n"
+        "Clean Low End\tfactory\nOctave Sides\tfactory\nA\t"
+            + folder + "/A.mxp\nb\t" + folder + "/b.mxp\n");
+
+    // A user preset by its name.
+    writeAudio(path("in.wav"), 8000, testSignal(8000, 0.1));
+    EXPECT_EQ(run({"-p", "b", "-q", path("in.wav"), path("out.wav")}).exitCode, 0);
+    unsetenv("XDG_DATA_HOME");
+}
+
 } // namespace

@@ -94,6 +94,21 @@ TEST(RenderOptions, HelpAndListNeedNoPaths)
     EXPECT_EQ(parseRenderOptions({"-h"}).action, RenderOptions::Action::Help);
     EXPECT_EQ(parseRenderOptions({"in.wav", "--help"}).action, RenderOptions::Action::Help);
     EXPECT_EQ(parseRenderOptions({"--list-params"}).action, RenderOptions::Action::ListParameters);
+    EXPECT_EQ(parseRenderOptions({"--list-presets"}).action, RenderOptions::Action::ListPresets);
+}
+
+TEST(RenderOptions, APresetIsNamedOnceAndLeavesTheSetValuesAlone)
+{
+    for (const Args& spelling : {Args {"-p", "Octave Sides"}, Args {"-pOctave Sides"}, Args {"--preset=Octave Sides"},
+             Args {"--preset", "Init", "--preset", "Octave Sides"}}) {
+        Args args = spelling;
+        args.insert(args.end(), {"-s", "mid_effect=4", "in.wav", "out.wav"});
+        const RenderOptions options = parseRenderOptions(args);
+        EXPECT_EQ(options.preset, "Octave Sides") << spelling.front();
+        ASSERT_EQ(options.parameters.size(), 1u);
+        EXPECT_EQ(options.parameters[0].index, kMidEffect);
+    }
+    EXPECT_EQ(parseRenderOptions({"in.wav", "out.wav"}).preset, "");
 }
 
 TEST(RenderOptions, DoubleDashEndsTheOptions)
@@ -138,6 +153,8 @@ TEST(RenderOptions, UsageErrorsNameTheOffendingArgument)
         {{}, "missing INPUT and OUTPUT"},
         {{"-q", "a.wav"}, "missing OUTPUT"},
         {{"a.wav", "b.wav", "c.wav"}, "unexpected argument 'c.wav'"},
+        {{"a.wav", "b.wav", "-p"}, "'-p' needs a value"},
+        {{"--preset=", "a.wav", "b.wav"}, "--preset '': the preset needs a name or a file"},
         {{"a.wav", "b.mp3"}, "OUTPUT 'b.mp3': unsupported file type"},
         {{"a.wav", "wav"}, "OUTPUT 'wav': unsupported file type"},
     };
