@@ -12,8 +12,15 @@ if(MIRRAFEX_UI_FILES)
   set(MIRRAFEX_PLUGIN_UI_ARGS UI_TYPE opengl FILES_UI ${MIRRAFEX_UI_FILES})
 endif()
 
+# Windows builds ship the VST3 only; elsewhere every format is built.
+if(WIN32)
+  set(MIRRAFEX_PLUGIN_FORMATS vst3)
+else()
+  set(MIRRAFEX_PLUGIN_FORMATS jack lv2 vst3)
+endif()
+
 dpf_add_plugin(Mirrafex
-  TARGETS jack lv2 vst3
+  TARGETS ${MIRRAFEX_PLUGIN_FORMATS}
   ${MIRRAFEX_PLUGIN_UI_ARGS}
   FILES_DSP
     ${CMAKE_CURRENT_SOURCE_DIR}/plugin/MirrafexPlugin.cpp)
@@ -28,32 +35,35 @@ if(MIRRAFEX_UI_FILES)
   endif()
 endif()
 
-# CLAP is not among dpf_add_plugin's targets in this framework version; the same
-# helpers it uses for the other formats build it.
-dpf__create_dummy_source_list(_mirrafex_no_sources)
-dpf__add_module(Mirrafex-clap ${_mirrafex_no_sources})
-dpf__add_plugin_main(Mirrafex-clap clap)
-set(_mirrafex_has_ui OFF)
-if(MIRRAFEX_UI_FILES)
-  set(_mirrafex_has_ui ON)
-endif()
-dpf__add_ui_main(Mirrafex-clap clap ${_mirrafex_has_ui})
-dpf__set_module_export_list(Mirrafex-clap clap)
-target_link_libraries(Mirrafex-clap PRIVATE Mirrafex-dsp Mirrafex-ui)
-set_target_properties(Mirrafex-clap PROPERTIES
-  LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin/$<0:>"
-  ARCHIVE_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/obj/clap/$<0:>"
-  OUTPUT_NAME Mirrafex
-  SUFFIX ".clap"
-  PREFIX "")
+# CLAP and the standalone are built for Linux only.
+if(NOT WIN32)
+  # CLAP is not among dpf_add_plugin's targets in this framework version; the same
+  # helpers it uses for the other formats build it.
+  dpf__create_dummy_source_list(_mirrafex_no_sources)
+  dpf__add_module(Mirrafex-clap ${_mirrafex_no_sources})
+  dpf__add_plugin_main(Mirrafex-clap clap)
+  set(_mirrafex_has_ui OFF)
+  if(MIRRAFEX_UI_FILES)
+    set(_mirrafex_has_ui ON)
+  endif()
+  dpf__add_ui_main(Mirrafex-clap clap ${_mirrafex_has_ui})
+  dpf__set_module_export_list(Mirrafex-clap clap)
+  target_link_libraries(Mirrafex-clap PRIVATE Mirrafex-dsp Mirrafex-ui)
+  set_target_properties(Mirrafex-clap PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin/$<0:>"
+    ARCHIVE_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/obj/clap/$<0:>"
+    OUTPUT_NAME Mirrafex
+    SUFFIX ".clap"
+    PREFIX "")
 
-# The standalone talks to a JACK server when one runs and falls back to SDL2 otherwise.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
-target_compile_definitions(Mirrafex-jack PRIVATE HAVE_JACK)
-if(SDL2_FOUND)
-  target_compile_definitions(Mirrafex-jack PRIVATE HAVE_SDL2)
-  target_link_libraries(Mirrafex-jack PRIVATE PkgConfig::SDL2)
+  # The standalone talks to a JACK server when one runs and falls back to SDL2 otherwise.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
+  target_compile_definitions(Mirrafex-jack PRIVATE HAVE_JACK)
+  if(SDL2_FOUND)
+    target_compile_definitions(Mirrafex-jack PRIVATE HAVE_SDL2)
+    target_link_libraries(Mirrafex-jack PRIVATE PkgConfig::SDL2)
+  endif()
 endif()
 
 include(GNUInstallDirs)
@@ -61,6 +71,8 @@ set(MIRRAFEX_VST3_DIR "$ENV{HOME}/.vst3" CACHE PATH "Where cmake --install puts 
 set(MIRRAFEX_CLAP_DIR "$ENV{HOME}/.clap" CACHE PATH "Where cmake --install puts the CLAP plug-in")
 set(MIRRAFEX_LV2_DIR "$ENV{HOME}/.lv2" CACHE PATH "Where cmake --install puts the LV2 bundle")
 install(DIRECTORY ${PROJECT_BINARY_DIR}/bin/Mirrafex.vst3 DESTINATION ${MIRRAFEX_VST3_DIR} USE_SOURCE_PERMISSIONS)
-install(DIRECTORY ${PROJECT_BINARY_DIR}/bin/Mirrafex.lv2 DESTINATION ${MIRRAFEX_LV2_DIR} USE_SOURCE_PERMISSIONS)
-install(FILES ${PROJECT_BINARY_DIR}/bin/Mirrafex.clap DESTINATION ${MIRRAFEX_CLAP_DIR})
-install(TARGETS Mirrafex-jack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(NOT WIN32)
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/bin/Mirrafex.lv2 DESTINATION ${MIRRAFEX_LV2_DIR} USE_SOURCE_PERMISSIONS)
+  install(FILES ${PROJECT_BINARY_DIR}/bin/Mirrafex.clap DESTINATION ${MIRRAFEX_CLAP_DIR})
+  install(TARGETS Mirrafex-jack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()

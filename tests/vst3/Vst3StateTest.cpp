@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -185,9 +186,8 @@ TEST_F(Vst3State, ChunkSavedUnderCLocaleLoadsUnderDecimalComma)
 #else
     ASSERT_TRUE(german.active()) << "generate it with: localedef -i de_DE -f UTF-8 de_DE.UTF-8";
 #endif
-    char text[16];
-    std::snprintf(text, sizeof(text), "%.1f", 0.5);
-    ASSERT_STREQ(text, "0,5") << "the locale must use a decimal comma for this test to mean anything";
+    ASSERT_EQ(std::localeconv()->decimal_point[0], ',')
+        << "the locale must use a decimal comma for this test to mean anything";
 
     Vst3Plugin reader(testModule().factory());
     const auto results = reader.loadState(saved);

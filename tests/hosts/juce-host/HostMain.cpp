@@ -1,0 +1,116 @@
+// mirrafex-juce-host: a small console host on JUCE's own plug-in hosting, used by the tests as an
+// independent host for the VST3 and LV2 builds.
+//
+//   mirrafex-juce-host info FORMAT PLUGIN [--rate HZ]
+//   mirrafex-juce-host render FORMAT PLUGIN IN.wav OUT.wav [--rate HZ] [--block N]
+//                      [--set "NAME=NORMALIZED"]... [--load-state FILE] [--save-state FILE]
+//
+// FORMAT is vst3 (PLUGIN: the .vst3 bundle) or lv2 (PLUGIN: the plug-in URI, found on LV2_PATH).
+// A render writes the input followed by latency frames of silence; a loaded state is applied
+// before the --set values, and the state is saved after the render.
+#include "PluginSession.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    std::string command, format, plugin, input, output, loadState, saveState;
+    double rate = 44100.0;
+    int block = 512;
+    std::vector<std::string> settings;
+};
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--rate" && hasValue)
+            options.rate = std::atof(argv[++i]);
+        else if (arg == "--block" && hasValue)
+            options.block = std::atoi(argv[++i]);
+        else if (arg == "--set" && hasValue)
+            options.settings.push_back(argv[++i]);
+        else if (arg == "--load-state" && hasValue)
+            options.loadState = argv[++i];
+        else if (arg == "--save-state" && hasValue)
+            options.saveState = argv[++i];
+        else if (arg.rfind("--", 0) == 0)
+            return false;
+        else
+            positional.push_back(arg);
+    }
+    if (positional.size() < 3)
+        return false;
+    options.command = positional[0];
+    options.format = positional[1];
+    options.plugin = positional[2];
+    if (options.command == "render") {
+        if (positional.size() != 5)
+            return false;
+        options.input = positional[3];
+        options.output = positional[4];
+        return options.block > 0;
+    }
+    return options.command == "info" && positional.size() == 3;
+}
+
+bool applySettings(PluginSession& session, const std::vector<std::string>& settings)
+{
+    for (const std::string& setting : settings) {
+        const auto equals = setting.rfind('=');
+        if (equals == std::string::npos
+            || !session.setNormalized(setting.substr(0, equals), std::stof(setting.substr(equals + 1)))) {
+            std::fprintf(stderr, "cannot apply setting '%s'\n", setting.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+int render(PluginSession& session, const Options& options)
+{
+    const juce::File cwd = juce::File::getCurrentWorkingDirectory();
+    if (!options.loadState.empty() && !session.loadState(cwd.getChildFile(options.loadState))) {
+        std::fprintf(stderr, "cannot load state from %s\n", options.loadState.c_str());
+        return 1;
+    }
+    if (!applySettings(session, options.settings))
+        return 1;
+    if (!session.render(cwd.getChildFile(options.input), cwd.getChildFile(options.output))) {
+        std::fprintf(stderr, "render failed\n");
+        return 1;
+    }
+    if (!options.saveState.empty() && !session.saveState(cwd.getChildFile(options.saveState))) {
+        std::fprintf(stderr, "cannot save state to %s\n", options.saveState.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s info|render FORMAT PLUGIN [IN.wav OUT.wav] [options]\n", argv[0]);
+        return 2;
+    }
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    PluginSession session(options.format, options.plugin, options.rate, options.block);
+    if (!session.loaded()) {
+        std::fprintf(stderr, "%s\n", session.error().toRawUTF8());
+        return 1;
+    }
+    if (options.command == "info") {
+        session.printDescription();
+        return 0;
+    }
+    return render(session, options);
+}

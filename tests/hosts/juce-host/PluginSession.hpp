@@ -1,0 +1,39 @@
+// One plug-in instance loaded through JUCE's own VST3 or LV2 hosting, as a host application uses
+// it: prepared for a rate and block size, parameters set by name, audio rendered block by block,
+// and state saved and restored as the opaque blob a host stores in its projects.
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <string>
+
+class PluginSession {
+public:
+    // format: "vst3" (plugin: the .vst3 bundle path) or "lv2" (plugin: the plug-in URI; LV2_PATH
+    // names the folder with the bundle).
+    PluginSession(const std::string& format, const std::string& plugin, double sampleRate, int blockSize);
+
+    bool loaded() const { return instance_ != nullptr; }
+    const juce::String& error() const { return error_; }
+
+    void printDescription();
+    // Sets a parameter by its name to a normalized value; false when no parameter has that name.
+    bool setNormalized(const juce::String& name, float normalized);
+    bool loadState(const juce::File& file);
+    bool saveState(const juce::File& file);
+    // Renders the input followed by latency frames of silence, so that the whole delayed signal is
+    // in the output; the output is written as 32-bit float WAV.
+    bool render(const juce::File& input, const juce::File& output);
+
+private:
+    // The framework's own VST3 parameters that JUCE lists among the plug-in's.
+    static bool isWrapperParameter(const juce::AudioProcessorParameter& parameter);
+
+    double sampleRate_;
+    int blockSize_;
+    juce::AudioPluginFormatManager formats_;
+    std::unique_ptr<juce::AudioPluginInstance> instance_;
+    juce::String error_;
+};
