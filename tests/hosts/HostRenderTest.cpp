@@ -4,6 +4,7 @@
 // the same sound in another.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -121,7 +122,8 @@ const std::string& inputFile()
             audio[0][static_cast<size_t>(i)] = 0.4f * static_cast<float>(std::sin(2 * M_PI * 220 * t)) + noise(random);
             audio[1][static_cast<size_t>(i)] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 330 * t)) + noise(random);
         }
-        const std::string file = workPath("input.wav");
+        // One input per process: ctest runs the tests of this program in parallel processes.
+        const std::string file = workPath("input-" + std::to_string(getpid()) + ".wav");
         writeWav(file, audio);
         return file;
     }();
