@@ -7,12 +7,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 64;
+
+// CPU time of this thread where the platform has it, so a block that was preempted on a busy
+// machine does not count as slow; wall-clock time otherwise.
+double threadSeconds()
+{
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+#else
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
+}
 
 void BM_EnginePitchOnAllStrips64(benchmark::State& state)
 {
@@ -50,18 +65,28 @@ void BM_EnginePitchOnAllStrips64(benchmark::State& state)
     for (int i = 0; i < 2000; ++i)
         step();
 
-    double worstSeconds = 0.0;
+    // Blocks that run frames are about one in 720/64; the 95th percentile is a typical one of them,
+    // the maximum also catches the machine's own hiccups.
+    std::vector<double> blockSeconds;
+    blockSeconds.reserve(size_t(1) << 22);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         step();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        worstSeconds = std::max(worstSeconds, seconds);
+        if (blockSeconds.size() < blockSeconds.capacity())
+            blockSeconds.push_back(threadSeconds() - start);
         benchmark::DoNotOptimize(outL.data());
     }
+    std::sort(blockSeconds.begin(), blockSeconds.end());
+    auto percentile = [&](double p) {
+        return blockSeconds.empty() ? 0.0 : blockSeconds[static_cast<size_t>(p * double(blockSeconds.size() - 1))];
+    };
+    const double budget = kBlock / kRate;
     state.counters["rtf"]
         = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
-    state.counters["worst_block_us"] = worstSeconds * 1e6;
-    state.counters["worst_of_budget"] = worstSeconds / (kBlock / kRate);
+    state.counters["p95_block_us"] = percentile(0.95) * 1e6;
+    state.counters["p999_block_us"] = percentile(0.999) * 1e6;
+    state.counters["worst_block_us"] = percentile(1.0) * 1e6;
+    state.counters["worst_of_budget"] = percentile(1.0) / budget;
 }
 BENCHMARK(BM_EnginePitchOnAllStrips64)->Arg(0)->Arg(1)->ArgName("formant");
 
