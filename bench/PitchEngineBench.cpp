@@ -34,16 +34,24 @@ void BM_EnginePitchOnAllStrips64(benchmark::State& state)
     const bool formant = state.range(0) != 0;
     mirrafex::MidSideEngine engine;
     engine.seedPitch(1);
-    auto set = [&](const char* symbol, float value) { engine.params[mirrafex::findParameterBySymbol(symbol)] = value; };
-    for (const char* strip : {"side_l", "mid", "side_r"})
-        set((std::string(strip) + "_effect").c_str(), 1.0f);
-    set("mid_pitch", 5.0f);
-    set("side_l_pitch", 7.0f);
-    set("side_r_pitch", -5.0f);
-    if (formant) {
-        set("mid_formant", -5.0f);
-        set("side_l_formant", -7.0f);
-        set("side_r_formant", 5.0f);
+    bool known = true;
+    auto set = [&](const std::string& symbol, float value) {
+        const int index = mirrafex::findParameterBySymbol(symbol);
+        known = known && index >= 0;
+        if (index >= 0)
+            engine.params[index] = value;
+    };
+    const char* strips[] = {"side_l", "mid", "side_r"};
+    const float semitones[] = {7.0f, 5.0f, -5.0f};
+    for (int i = 0; i < 3; ++i) {
+        const std::string strip = strips[i];
+        set(strip + "_effect", 1.0f);
+        set(strip + "_pitch", semitones[i]);
+        set(strip + "_pitch_formant", formant ? -semitones[i] : 0.0f);
+    }
+    if (!known) {
+        state.SkipWithError("unknown parameter symbol");
+        return;
     }
     engine.prepare(kRate);
 
