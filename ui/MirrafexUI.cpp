@@ -4,6 +4,7 @@
 #include "EditorGeometry.hpp"
 #include "EditorPainter.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,8 @@ MirrafexUI::MirrafexUI()
     : UI(static_cast<uint>(kDesignWidth), static_cast<uint>(kDesignHeight), false)
     , host_(*this)
     , editor_(host_)
+    , presets_(state_, editor_, host_, host_)
+    , input_(state_, editor_, presets_, host_, host_)
 {
     const double sf = scaleFactor();
     setGeometryConstraints(
@@ -27,6 +30,42 @@ MirrafexUI::MirrafexUI()
 double MirrafexUI::scaleFactor() const
 {
     return SizePersistence::effectiveScaleFactor(getScaleFactor());
+}
+
+int64_t MirrafexUI::WindowHost::monotonicNanoseconds() const
+{
+    if (eventClock.hasTime())
+        return eventClock.nanoseconds();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool MirrafexUI::onKeyboard(const KeyboardEvent& event)
+{
+    return input_.key(event.press, event.key);
+}
+
+bool MirrafexUI::onCharacterInput(const CharacterInputEvent& event)
+{
+    return input_.character(event.character, event.string);
+}
+
+bool MirrafexUI::onMouse(const MouseEvent& event)
+{
+    host_.eventClock.stamp(event.time);
+    return input_.mouseButton(static_cast<int>(event.button), event.press, static_cast<float>(event.pos.getX()),
+        static_cast<float>(event.pos.getY()));
+}
+
+bool MirrafexUI::onMotion(const MotionEvent& event)
+{
+    return input_.motion(static_cast<float>(event.pos.getX()), static_cast<float>(event.pos.getY()), event.mod);
+}
+
+bool MirrafexUI::onScroll(const ScrollEvent& event)
+{
+    return input_.scroll(static_cast<float>(event.pos.getX()), static_cast<float>(event.pos.getY()),
+        static_cast<float>(event.delta.getY()), event.mod);
 }
 
 void MirrafexUI::onNanoDisplay()

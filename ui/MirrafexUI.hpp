@@ -1,14 +1,19 @@
 // The plug-in's editor window: a 900 x 700 design canvas scaled uniformly into a resizable
 // window. It mirrors the parameter values, persists its size through the state "ui_scale" and
-// paints through EditorPainter; edits go out through LinkedEditor.
+// paints through EditorPainter; input goes to InputController, edits out through LinkedEditor,
+// preset actions through PresetController.
 #pragma once
 
 #include "DistrhoUI.hpp"
 
 #include "EditorHost.hpp"
 #include "EditorState.hpp"
+#include "EventClock.hpp"
+#include "InputController.hpp"
 #include "LinkedEditor.hpp"
+#include "PresetController.hpp"
 #include "SizePersistence.hpp"
+#include "WindowServices.hpp"
 
 START_NAMESPACE_DISTRHO
 
@@ -16,18 +21,23 @@ class MirrafexUI : public UI {
 public:
     MirrafexUI();
 
-    // A test host opens overlays through the state until input handling exists.
+    // Lets a test host show states (an open overlay, a drag) without driving the pointer.
     mirrafex::EditorState& editorState() { return state_; }
 
 protected:
+    bool onKeyboard(const KeyboardEvent& event) override;
+    bool onCharacterInput(const CharacterInputEvent& event) override;
+    bool onMouse(const MouseEvent& event) override;
+    bool onMotion(const MotionEvent& event) override;
+    bool onScroll(const ScrollEvent& event) override;
     void onNanoDisplay() override;
     void parameterChanged(uint32_t index, float value) override;
     void stateChanged(const char* key, const char* value) override;
     void uiIdle() override;
 
 private:
-    // Forwards the logic's edits to the framework's services of this window.
-    class WindowHost : public mirrafex::EditorHost {
+    // Forwards the logic's requests to the framework's services of this window.
+    class WindowHost : public mirrafex::EditorHost, public mirrafex::WindowServices {
     public:
         explicit WindowHost(MirrafexUI& ui)
             : ui_(ui)
@@ -38,6 +48,19 @@ private:
         void setState(const char* key, const char* value) override { ui_.setState(key, value); }
         void repaint() override { ui_.repaint(); }
 
+        int windowWidth() const override { return static_cast<int>(ui_.getWidth()); }
+        int windowHeight() const override { return static_cast<int>(ui_.getHeight()); }
+        double scaleFactor() const override { return ui_.getScaleFactor(); }
+        void setWindowSize(int width, int height) override
+        {
+            ui_.setSize(static_cast<uint>(width), static_cast<uint>(height));
+        }
+        void focusKeyboard() override { ui_.getWindow().focus(); }
+        // The press's own time stamp when the window system gives one, else the steady clock.
+        int64_t monotonicNanoseconds() const override;
+
+        mirrafex::EventClock eventClock;
+
     private:
         MirrafexUI& ui_;
     };
@@ -47,6 +70,8 @@ private:
     WindowHost host_;
     mirrafex::LinkedEditor editor_;
     mirrafex::EditorState state_;
+    mirrafex::PresetController presets_;
+    mirrafex::InputController input_;
     mirrafex::SizePersistence size_;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MirrafexUI)

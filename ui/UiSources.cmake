@@ -1,18 +1,35 @@
-# The editor. Its logic (value display, linked editing, size persistence, layout helpers) is a
+# The editor. Its logic (value display, linked editing, input, presets, size persistence) is a
 # framework-free library that tests link; the window, the painting and the widget renderers
 # are compiled into the plug-in's UI by the framework.
 
 set(MIRRAFEX_UI_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# Preset files, keys, factory presets and the preset folder: shared with the renderer.
+set(MIRRAFEX_PRESET_SOURCES
+  ${MIRRAFEX_UI_DIR}/FactoryPresets.cpp
+  ${MIRRAFEX_UI_DIR}/NativeFiles.cpp
+  ${MIRRAFEX_UI_DIR}/PresetFile.cpp
+  ${MIRRAFEX_UI_DIR}/PresetFolder.cpp
+  ${MIRRAFEX_UI_DIR}/PresetKeys.cpp
+  ${MIRRAFEX_UI_DIR}/PresetNames.cpp
+  ${MIRRAFEX_UI_DIR}/PresetValues.cpp)
+add_library(mirrafex_presets STATIC ${MIRRAFEX_PRESET_SOURCES})
+target_include_directories(mirrafex_presets PUBLIC ${MIRRAFEX_UI_DIR})
+target_link_libraries(mirrafex_presets PUBLIC mirrafex_model PRIVATE mirrafex_warnings)
+
 add_library(mirrafex_ui_logic STATIC
   ${MIRRAFEX_UI_DIR}/CanvasTransform.cpp
+  ${MIRRAFEX_UI_DIR}/EventClock.cpp
+  ${MIRRAFEX_UI_DIR}/HitAreas.cpp
+  ${MIRRAFEX_UI_DIR}/InputController.cpp
   ${MIRRAFEX_UI_DIR}/KnobGeometry.cpp
   ${MIRRAFEX_UI_DIR}/LinkedEditor.cpp
   ${MIRRAFEX_UI_DIR}/PixelFont.cpp
+  ${MIRRAFEX_UI_DIR}/PresetController.cpp
   ${MIRRAFEX_UI_DIR}/SizePersistence.cpp
   ${MIRRAFEX_UI_DIR}/ValueDisplay.cpp)
 target_include_directories(mirrafex_ui_logic PUBLIC ${MIRRAFEX_UI_DIR})
-target_link_libraries(mirrafex_ui_logic PUBLIC mirrafex_model PRIVATE mirrafex_warnings)
+target_link_libraries(mirrafex_ui_logic PUBLIC mirrafex_model mirrafex_presets PRIVATE mirrafex_warnings)
 
 set(_mirrafex_ui_window_files
   ${MIRRAFEX_UI_DIR}/MirrafexUI.cpp

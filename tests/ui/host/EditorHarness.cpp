@@ -1,10 +1,16 @@
 // A minimal host for the editor: opens it embedded in a plain X11 window as plug-in hosts do,
 // hands it parameter values and states, opens overlays, runs its idle loop, checks the size it
 // took, writes a screenshot (binary PPM) and closes it. Used by scripts/ui-screenshots.sh.
+// In interactive mode it keeps the editor open for real pointer and key events and writes every
+// gesture, value and state the editor sends to an event log (scripts/ui-input-e2e.sh).
 //
 //   mirrafex-ui-harness [--scale SF] [--param INDEX=VALUE]... [--state KEY=VALUE]...
 //                       [--effect-list CHANNEL] [--about] [--drag-knob ID] [--host-size WxH]
+//                       [--preset-list ENTRIES] [--save-dialog NAME] [--save-message TEXT]
 //                       [--shot FILE.ppm]
+//                       [--events FILE] [--interactive SECONDS --quit-file FILE]
+//
+// Event log lines: "begin INDEX", "end INDEX", "set INDEX VALUE" (%g), "state KEY=VALUE".
 
 #include "src/DistrhoUIInternal.hpp"
 
@@ -13,6 +19,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +27,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 START_NAMESPACE_DISTRHO
 
@@ -34,26 +43,51 @@ struct Options {
     int dragKnob = -1;
     int hostWidth = 0; // a size the host imposes on the editor after opening, 0 for none
     int hostHeight = 0;
+    int presetListEntries = 0; // > 0 shows the preset list with the factory presets and users
+    std::string saveDialogName;
+    std::string saveMessage;
+    bool saveDialog = false;
     std::string shot;
+    std::string eventLog;
+    double interactiveSeconds = 0.0;
+    std::string quitFile;
 };
 
 struct Recorder {
     int edits = 0;
     int values = 0;
     std::vector<std::pair<std::string, std::string>> states;
+    FILE* log = nullptr;
+
+    void write(const char* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        if (log == nullptr)
+            return;
+        va_list args;
+        va_start(args, format);
+        std::vfprintf(log, format, args);
+        va_end(args);
+        std::fflush(log); // the driving script reads the log while the editor runs
+    }
 };
 
-void onEdit(void* ptr, uint32_t, bool)
+void onEdit(void* ptr, uint32_t index, bool started)
 {
-    ++static_cast<Recorder*>(ptr)->edits;
+    Recorder& recorder = *static_cast<Recorder*>(ptr);
+    ++recorder.edits;
+    recorder.write("%s %u\n", started ? "begin" : "end", index);
 }
-void onValue(void* ptr, uint32_t, float)
+void onValue(void* ptr, uint32_t index, float value)
 {
-    ++static_cast<Recorder*>(ptr)->values;
+    Recorder& recorder = *static_cast<Recorder*>(ptr);
+    ++recorder.values;
+    recorder.write("set %u %g\n", index, static_cast<double>(value));
 }
 void onState(void* ptr, const char* key, const char* value)
 {
-    static_cast<Recorder*>(ptr)->states.emplace_back(key, value);
+    Recorder& recorder = *static_cast<Recorder*>(ptr);
+    recorder.states.emplace_back(key, value);
+    recorder.write("state %s=%s\n", key, value);
     std::printf("state %s=%s\n", key, value);
 }
 void onSize(void*, uint width, uint height)
@@ -87,13 +121,47 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (arg == "--host-size") {
             if (std::sscanf(next, "%dx%d", &options.hostWidth, &options.hostHeight) != 2)
                 return false;
+        } else if (arg == "--preset-list") {
+            options.presetListEntries = std::atoi(next);
+        } else if (arg == "--save-dialog") {
+            options.saveDialog = true;
+            options.saveDialogName = next;
+        } else if (arg == "--save-message") {
+            options.saveMessage = next;
         } else if (arg == "--shot") {
             options.shot = next;
+        } else if (arg == "--events") {
+            options.eventLog = next;
+        } else if (arg == "--interactive") {
+            options.interactiveSeconds = std::atof(next);
+        } else if (arg == "--quit-file") {
+            options.quitFile = next;
         } else {
             return false;
         }
     }
     return true;
+}
+
+// Overlays for pictures: the list shows the factory presets and numbered user presets.
+void showPresetOverlays(mirrafex::EditorState& state, const Options& options)
+{
+    if (options.presetListEntries > 0) {
+        const char* const factory[]
+            = {"Init", "Wide Reverb Sides", "Amped Mid, Wet Sides", "Phased Sides", "Clean Low End", "Octave Sides"};
+        for (int i = 0; i < options.presetListEntries; ++i) {
+            const bool isFactory = i < 6;
+            state.presetEntries.push_back({isFactory ? factory[i] : "My Preset " + std::to_string(i - 5), isFactory});
+        }
+        state.presetListOpen = true;
+        state.presetListHover = 2;
+    }
+    if (options.saveDialog) {
+        state.saveDialogOpen = true;
+        state.saveName = options.saveDialogName;
+        state.saveNameSelected = options.saveMessage.empty();
+        state.saveMessage = options.saveMessage;
+    }
 }
 
 MirrafexUI* g_openedEditor = nullptr;
@@ -120,6 +188,19 @@ public:
         }
     }
 
+    // Runs the editor for the person (or script) at the pointer until the quit file appears or
+    // the time is up.
+    void runInteractively(double seconds, const std::string& quitFile)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (!quitFile.empty() && access(quitFile.c_str(), F_OK) == 0)
+                return;
+            idle(1);
+        }
+        std::fprintf(stderr, "interactive run timed out\n");
+    }
+
 private:
     UIExporter exporter_;
     MirrafexUI* ui_;
@@ -133,6 +214,10 @@ int run(const Options& options)
         return 2;
     }
     Recorder recorder;
+    if (!options.eventLog.empty() && (recorder.log = std::fopen(options.eventLog.c_str(), "w")) == nullptr) {
+        std::fprintf(stderr, "could not write %s\n", options.eventLog.c_str());
+        return 2;
+    }
     int status = 0;
     int width = 0, height = 0;
     {
@@ -154,10 +239,17 @@ int run(const Options& options)
         editor.ui().editorState().effectListChannel = options.effectList;
         editor.ui().editorState().aboutOpen = options.about;
         editor.ui().editorState().dragKnob = options.dragKnob;
+        showPresetOverlays(editor.ui().editorState(), options);
         if (options.hostWidth > 0)
             host.resizeChild(options.hostWidth, options.hostHeight);
         editor.ui().repaint();
         editor.idle(40);
+
+        if (options.interactiveSeconds > 0.0) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            editor.runInteractively(options.interactiveSeconds, options.quitFile);
+        }
 
         host.childSize(width, height);
         std::printf("shown %ux%u, window %dx%d\n", editor.ui().getWidth(), editor.ui().getHeight(), width, height);
@@ -168,6 +260,8 @@ int run(const Options& options)
     }
     std::printf(
         "closed; %d gestures, %d values, %zu states sent\n", recorder.edits, recorder.values, recorder.states.size());
+    if (recorder.log != nullptr)
+        std::fclose(recorder.log);
     return status;
 }
 

@@ -29,4 +29,8 @@ function(mirrafex_add_ui_screenshot_test)
   add_test(NAME ui_screenshots
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/ui-screenshots.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(ui_screenshots PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # Real pointer, wheel and key events through the embedding host, which logs what it receives.
+  add_test(NAME ui_input_e2e
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/ui-input-e2e.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(ui_input_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endfunction()
