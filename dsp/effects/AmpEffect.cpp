@@ -63,35 +63,55 @@ void AmpEffect::process(const float* input, float* output, int frameCount)
     const float tone = toneCoef_;
     const float pole = dcPole_;
     double a = prevShaperInput_;
+    // The antiderivatives at a are those computed at b one frame earlier: a moving signal
+    // evaluates them once per frame instead of twice.
+    double softA = 0.0;
+    double hardA = 0.0;
+    bool haveA = false;
     float lp1 = lp1_, lp2 = lp2_, prevShaped = prevShaped_, dc = dcState_;
+    float drive = currentDrive_, gain = currentOutput_, blend = currentBlend_;
+    const float driveTarget = targetDrive_, gainTarget = targetOutput_, blendTarget = targetBlend_;
 
     for (int i = 0; i < frameCount; ++i) {
-        currentDrive_ += (targetDrive_ - currentDrive_) * coef;
-        currentOutput_ += (targetOutput_ - currentOutput_) * coef;
-        currentBlend_ += (targetBlend_ - currentBlend_) * coef;
+        drive += (driveTarget - drive) * coef;
+        gain += (gainTarget - gain) * coef;
+        blend += (blendTarget - blend) * coef;
 
-        const double b = static_cast<double>(currentDrive_ * input[i]) + 0.08;
+        const double b = static_cast<double>(drive * input[i]) + 0.08;
         double soft;
         double hard;
         if (std::fabs(b - a) >= 1e-6) {
+            if (!haveA) {
+                softA = softAntiderivative(a);
+                hardA = hardAntiderivative(a);
+            }
             const double inv = 1.0 / (b - a);
-            soft = (softAntiderivative(b) - softAntiderivative(a)) * inv;
-            hard = (hardAntiderivative(b) - hardAntiderivative(a)) * inv;
+            const double softB = softAntiderivative(b);
+            const double hardB = hardAntiderivative(b);
+            soft = (softB - softA) * inv;
+            hard = (hardB - hardA) * inv;
+            softA = softB;
+            hardA = hardB;
+            haveA = true;
         } else {
             const double m = (a + b) / 2.0;
             soft = std::tanh(m);
             hard = std::clamp(m, -1.0, 1.0);
+            haveA = false;
         }
-        const float y = static_cast<float>((hard - soft) * static_cast<double>(currentBlend_) + soft);
+        const float y = static_cast<float>((hard - soft) * static_cast<double>(blend) + soft);
 
         dc = (y - prevShaped) + pole * dc;
         prevShaped = y;
         lp1 += (dc - lp1) * tone;
         lp2 += (lp1 - lp2) * tone;
-        output[i] = lp2 * currentOutput_;
+        output[i] = lp2 * gain;
         a = b;
     }
 
+    currentDrive_ = drive;
+    currentOutput_ = gain;
+    currentBlend_ = blend;
     prevShaperInput_ = a;
     prevShaped_ = prevShaped;
     dcState_ = dc;
