@@ -1,9 +1,11 @@
 #include "EditorPainter.hpp"
 
 #include "EditorGeometry.hpp"
+#include "HitAreas.hpp"
 #include "KnobIds.hpp"
 #include "ValueDisplay.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -38,6 +40,7 @@ constexpr Rgb kLogoEdge {134, 122, 222};
 constexpr Rgb kMidOnTop {255, 196, 110};
 constexpr Rgb kMidOnBottom {214, 140, 40};
 constexpr Rgb kOnSwitchText {16, 24, 26};
+constexpr Rgb kSaveButtonText {34, 20, 12};
 
 // Knob y positions and radii of a channel panel.
 constexpr float kMixY = 296.0f;
@@ -85,7 +88,10 @@ void EditorPainter::paint()
         paintEffectList();
     if (state_.aboutOpen)
         paintAboutBox();
-    // The preset list and the save dialog are drawn here once presets exist.
+    if (state_.presetListOpen)
+        paintPresetList();
+    if (state_.saveDialogOpen)
+        paintSaveDialog();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -647,6 +653,113 @@ void EditorPainter::paintAboutBox()
     vg_.fontSize(11.5f);
     fillText(rgba(kLogoColor));
     text(40.0f, 88.0f, kProductAndVersion);
+}
+
+void EditorPainter::paintPresetList()
+{
+    const int count = static_cast<int>(state_.presetEntries.size());
+    const int visible = HitAreas::visiblePresetRows(count);
+    const float boxHeight = 22.0f * visible + 8.0f;
+    widgets_.drawPopupBox(556.0f, 49.0f, 318.0f, boxHeight);
+    font();
+    for (int row = 0; row < std::max(visible, 1); ++row) {
+        const int index = state_.presetListScroll + row;
+        if (index >= count)
+            break;
+        paintPresetRow(row, index);
+    }
+    if (count > visible) {
+        const float length = boxHeight * visible / count;
+        const float top = 52.0f + (22.0f * visible + 2.0f - length) * state_.presetListScroll / (count - visible);
+        fillRoundedRect(869.0f, top, 2.5f, length, 1.2f, rgba(kWhite, 0.3f));
+    }
+}
+
+void EditorPainter::paintPresetRow(int row, int index)
+{
+    const PresetEntry& entry = state_.presetEntries[static_cast<size_t>(index)];
+    const float top = 53.0f + 22.0f * row;
+    const float middle = 64.5f + 22.0f * row;
+    const bool hovered = index == state_.presetListHover;
+    if (hovered)
+        fillRoundedRect(560.0f, top, 310.0f, 22.0f, 4.0f, rgba(kWhite, 0.09f));
+
+    vg_.save();
+    vg_.intersectScissor(564.0f, top, 248.0f, 22.0f);
+    align(kLeftMiddle);
+    vg_.fontSize(11.5f);
+    if (entry.name == state_.presetName)
+        fillText(rgba(kAccentColor));
+    else
+        fillText(rgba(kTextColor, hovered ? 1.0f : 0.85f));
+    text(570.0f, middle, entry.name.c_str());
+    vg_.restore();
+
+    align(kRightMiddle);
+    vg_.fontSize(8.5f);
+    vg_.textLetterSpacing(1.0f);
+    fillText(rgba(kDimTextColor, 0.8f));
+    text(860.0f, middle, entry.factory ? "FACTORY" : "USER");
+    vg_.textLetterSpacing(0.0f);
+}
+
+void EditorPainter::paintSaveDialog()
+{
+    fillRoundedRect(8.0f, 8.0f, 884.0f, 683.0f, 10.0f, rgba(kBlack, 0.5f));
+    widgets_.drawPopupBox(260.0f, 220.0f, 380.0f, 140.0f);
+    font();
+    align(kLeftMiddle);
+    vg_.fontSize(10.0f);
+    vg_.textLetterSpacing(2.0f);
+    if (state_.saveMessage.empty()) {
+        fillText(rgba(kDimTextColor));
+        text(280.0f, 244.0f, "SAVE PRESET  -  type a name");
+    } else {
+        fillText(rgba(kMidColor));
+        text(280.0f, 244.0f, state_.saveMessage.c_str());
+    }
+    vg_.textLetterSpacing(0.0f);
+
+    paintSaveNameField();
+
+    widgets_.drawButton(280.0f, 312.0f, 162.0f, 30.0f, state_.saveDialogHover == 1, false);
+    widgets_.drawButton(458.0f, 312.0f, 162.0f, 30.0f, state_.saveDialogHover == 2, true);
+    font();
+    align(kCentreMiddle);
+    vg_.fontSize(10.5f);
+    vg_.textLetterSpacing(2.0f);
+    fillText(rgba(kTextColor));
+    text(361.0f, 327.5f, "CANCEL");
+    fillText(rgba(kSaveButtonText));
+    text(539.0f, 327.5f, "SAVE");
+    vg_.textLetterSpacing(0.0f);
+}
+
+// The caret always sits at the end of the name and does not blink.
+void EditorPainter::paintSaveNameField()
+{
+    fillRoundedRect(280.0f, 262.0f, 340.0f, 32.0f, 5.0f, rgba(kFieldColor));
+    strokeRoundedRect(280.5f, 262.5f, 339.0f, 31.0f, 4.5f, rgba(kAccentColor, 0.7f));
+
+    vg_.save();
+    vg_.intersectScissor(286.0f, 262.0f, 328.0f, 32.0f);
+    font();
+    align(kLeftMiddle);
+    vg_.fontSize(14.0f);
+    const char* name = state_.saveName.c_str();
+    if (state_.saveNameSelected && !state_.saveName.empty()) {
+        DGL_NAMESPACE::Rectangle<float> bounds;
+        vg_.textBounds(292.0f, 278.5f, name, nullptr, bounds);
+        fillRoundedRect(bounds.getX() - 3.0f, 268.0f, bounds.getWidth() + 6.0f, 20.0f, 3.0f, rgba(kAccentColor, 0.28f));
+    }
+    fillText(rgba(kTextColor));
+    const float end = text(292.0f, 278.5f, name);
+    const float caretX = state_.saveName.empty() ? 294.0f : end + 2.0f;
+    vg_.beginPath();
+    vg_.rect(caretX, 270.0f, 1.5f, 16.0f);
+    vg_.fillColor(rgba(kAccentColor));
+    vg_.fill();
+    vg_.restore();
 }
 
 } // namespace mirrafex

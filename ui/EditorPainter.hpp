@@ -1,6 +1,6 @@
 // Paints the whole editor canvas in the 900 x 700 design space, back to front: background,
 // header, resize grip, global switches, the three channel panels, the mid link buttons and the
-// open overlays. Reads the editor's state and values; changes nothing.
+// open overlays, the preset list and the save dialog last. Reads the editor's state and values; changes nothing.
 #pragma once
 
 #include "EditorState.hpp"
@@ -36,6 +36,10 @@ private:
     void paintMidLinkButtons();
     void paintEffectList();
     void paintAboutBox();
+    void paintPresetList();
+    void paintPresetRow(int row, int index);
+    void paintSaveDialog();
+    void paintSaveNameField();
 
     // Text helpers; every text uses the framework's built-in face.
     void font();

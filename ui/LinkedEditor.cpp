@@ -175,10 +175,17 @@ void LinkedEditor::setSwitch(int index, float value)
 {
     if (index < 0 || index >= kNumParams || value == values_[index])
         return;
+    loadValue(index, value);
+    presetModified_ = true;
+}
+
+void LinkedEditor::loadValue(int index, float value)
+{
+    if (index < 0 || index >= kNumParams || value == values_[index])
+        return;
     host_.editParameter(static_cast<uint32_t>(index), true);
     storeAndSend(index, value);
     host_.editParameter(static_cast<uint32_t>(index), false);
-    presetModified_ = true;
 }
 
 void LinkedEditor::setEffectType(int channel, int type)

@@ -48,6 +48,9 @@ public:
     void endSlotEdit(int knob);
 
     void setSwitch(int index, float value);
+    // A value from a preset: sent with its own gesture when it differs from the mirror, without
+    // marking the preset modified.
+    void loadValue(int index, float value);
     void setEffectType(int channel, int type);
     void stepEffectType(int channel, int direction);
     void toggleOn(int channel);
