@@ -17,6 +17,8 @@ packages=(
   # host tests: the patch tool for the framework fixes, a German locale for the chunk test, JUCE
   # (an independent VST3/LV2 host), and the Windows cross-build run under wine
   patch locales juce-modules-source g++-mingw-w64-x86-64-posix wine wine64
+  # fuzzing the preset file reader (libFuzzer)
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
