@@ -70,10 +70,10 @@ void BM_RubberBandR3FinerFormant48kPlus5(benchmark::State& state)
     stretcher.setMaxProcessSize(kBlock);
     const std::vector<float> input = testSignal();
     std::vector<float> output(8 * kBlock);
-    float* outputs[] = { output.data() };
+    float* outputs[] = {output.data()};
     size_t at = 0;
     for (auto _ : state) {
-        const float* inputs[] = { input.data() + at };
+        const float* inputs[] = {input.data() + at};
         stretcher.process(inputs, kBlock, false);
         while (stretcher.available() > 0) {
             const size_t count = std::min<size_t>(static_cast<size_t>(stretcher.available()), output.size());

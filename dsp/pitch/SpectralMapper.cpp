@@ -300,7 +300,7 @@ inline void SpectralMapper::predictHorizontally(size_t b)
     const Complex before = interpolate(bins, count, &SpectralBin::previous, m.sourceBin);
     const Complex advanced = mul(bins_[b].synth, mulConj(value, before));
     const float scale = std::max(previousEnergy, energy) + kPredictionFloor;
-    bins_[b].synth = { advanced.real() / scale, advanced.imag() / scale };
+    bins_[b].synth = {advanced.real() / scale, advanced.imag() / scale};
 }
 
 // Each output bin takes its phase from its neighbours one and W bins away, each turned by the phase
