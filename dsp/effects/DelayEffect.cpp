@@ -67,14 +67,22 @@ void DelayEffect::process(const float* input, float* output, int frameCount)
     const int64_t size = static_cast<int64_t>(buffer_.size());
     const double secondsPerFrame = 1.0 / sampleRate_;
     uint64_t w = writeIndex_;
+    // Locals: stores to the buffer and the output could otherwise alias every member.
+    float delay = currentDelay_, feedback = currentFeedback_;
+    const float delayTarget = targetDelay_, feedbackTarget = targetFeedback_;
+    const float delayCoef = delayCoef_, feedbackCoef = feedbackCoef_;
+    const float toneCoef = toneCoef_, darkCoef = std::min(darkCoef_, toneCoef_), dcPole = dcPole_;
+    const float envelopeDecay = envelopeDecay_;
+    float envelope = envelope_, toneState = toneState_, dcState = dcState_, dcPrevInput = dcPrevInput_;
+    double silenceTime = silenceTime_;
 
     for (int i = 0; i < frameCount; ++i) {
         const float x = input[i];
-        currentDelay_ += (targetDelay_ - currentDelay_) * delayCoef_;
-        currentFeedback_ += (targetFeedback_ - currentFeedback_) * feedbackCoef_;
+        delay += (delayTarget - delay) * delayCoef;
+        feedback += (feedbackTarget - feedback) * feedbackCoef;
 
         // Read with Catmull-Rom interpolation between x1 and x2.
-        const float pos = static_cast<float>(w) - currentDelay_;
+        const float pos = static_cast<float>(w) - delay;
         const float fl = std::floor(pos);
         const float t = pos - fl;
         const int64_t n = static_cast<int64_t>(fl) + size;
@@ -88,22 +96,22 @@ void DelayEffect::process(const float* input, float* output, int frameCount)
         output[i] = y;
 
         // Silence tracking.
-        envelope_ = std::max(std::fabs(x), envelope_ * envelopeDecay_);
-        if (envelope_ > 0.001f)
-            silenceTime_ = 0.0;
+        envelope = std::max(std::fabs(x), envelope * envelopeDecay);
+        if (envelope > 0.001f)
+            silenceTime = 0.0;
         else
-            silenceTime_ += secondsPerFrame;
-        const double s = silenceTime_;
+            silenceTime += secondsPerFrame;
+        const double s = silenceTime;
         const float u = static_cast<float>(std::clamp(s / 12.0 - 1.0 / 24.0, 0.0, 1.0));
         const float f = static_cast<float>(std::clamp(4.0 - 0.2 * s, 0.0, 1.0));
 
         // Feedback path: tone (darkening toward 700 Hz), DC blocker, soft limiter.
-        const float coef = toneCoef_ + (std::min(darkCoef_, toneCoef_) - toneCoef_) * u;
-        toneState_ += (y - toneState_) * coef;
-        dcState_ = (toneState_ - dcPrevInput_) + dcPole_ * dcState_;
-        dcPrevInput_ = toneState_;
+        const float coef = toneCoef + (darkCoef - toneCoef) * u;
+        toneState += (y - toneState) * coef;
+        dcState = (toneState - dcPrevInput) + dcPole * dcState;
+        dcPrevInput = toneState;
         const float spread = 2.0f * u + 1.0f;
-        float e = (1.0f - 0.3f * u) * f * currentFeedback_ * spread * dcState_;
+        float e = (1.0f - 0.3f * u) * f * feedback * spread * dcState;
         const float ae = std::fabs(e);
         if (ae >= 0.5f)
             e = std::copysign(0.5f + (ae - 0.5f) / (ae + 0.5f), e);
@@ -113,6 +121,13 @@ void DelayEffect::process(const float* input, float* output, int frameCount)
     }
 
     writeIndex_ = w;
+    currentDelay_ = delay;
+    currentFeedback_ = feedback;
+    envelope_ = envelope;
+    toneState_ = toneState;
+    dcState_ = dcState;
+    dcPrevInput_ = dcPrevInput;
+    silenceTime_ = silenceTime;
     flushDenormal(toneState_);
     flushDenormal(dcState_);
 }
