@@ -50,20 +50,22 @@ void PhaserEffect::process(const float* input, float* output, int frameCount)
     float s[kNumStages];
     std::copy(state_, state_ + kNumStages, s);
     float a = 0.0f;
+    float depth = currentDepth_, feedback = currentFeedback_;
+    const float depthTarget = targetDepth_, feedbackTarget = targetFeedback_;
 
     for (int i = 0; i < frameCount; ++i) {
         const float x = input[i];
-        currentDepth_ += (targetDepth_ - currentDepth_) * coef;
-        currentFeedback_ += (targetFeedback_ - currentFeedback_) * coef;
+        depth += (depthTarget - depth) * coef;
+        feedback += (feedbackTarget - feedback) * coef;
 
         if ((i & 3) == 0) {
             const double f = std::min(
-                700.0 * std::exp2(2.3 * static_cast<double>(currentDepth_) * std::sin(kTwoPi * phase)), maxFrequency);
+                700.0 * std::exp2(2.3 * static_cast<double>(depth) * std::sin(kTwoPi * phase)), maxFrequency);
             const double t = std::tan(kPi * f / sampleRate_);
             a = static_cast<float>((t - 1.0) / (t + 1.0));
         }
 
-        float v = x + currentFeedback_ * u / (0.5f * std::fabs(u) + 1.0f);
+        float v = x + feedback * u / (0.5f * std::fabs(u) + 1.0f);
         for (int k = 0; k < kNumStages; ++k) {
             const float y = a * v + s[k];
             s[k] = v - a * y;
@@ -78,6 +80,8 @@ void PhaserEffect::process(const float* input, float* output, int frameCount)
     }
 
     phase_ = phase;
+    currentDepth_ = depth;
+    currentFeedback_ = feedback;
     feedbackSample_ = u;
     for (int k = 0; k < kNumStages; ++k) {
         state_[k] = s[k];

@@ -111,30 +111,61 @@ void ReverbEffect::process(const float* input, float* output, int frameCount)
     const float gain = outputGain_;
     uint64_t w = writeIndex_;
 
+    // The loop runs on locals: stores into the delay lines and the output could otherwise
+    // alias every member and force reloads each frame.
+    float* preDelay = preDelay_.data();
+    float* line[kNumLines];
+    int32_t linePos[kNumLines];
+    float damp[kNumLines];
+    float lineGain[kNumLines];
+    for (int k = 0; k < kNumLines; ++k) {
+        line[k] = lines_[k].data();
+        linePos[k] = linePos_[k];
+        damp[k] = damp_[k];
+        lineGain[k] = lineGain_[k];
+    }
+    float* allpass[kNumAllpasses];
+    int32_t allpassPos[kNumAllpasses];
+    for (int k = 0; k < kNumAllpasses; ++k) {
+        allpass[k] = allpass_[k].data();
+        allpassPos[k] = allpassPos_[k];
+    }
+    int32_t currentTap = currentTap_, nextTap = nextTap_;
+    const int32_t targetTap = targetTap_;
+    float crossfade = crossfade_;
+    const float crossfadeIncrement = crossfadeIncrement_;
+    float offset = offset_;
+    // Sample `tap` frames before the slot just written (taps stay below the buffer length).
+    const auto tapped = [&](uint64_t writePos, int32_t tap) {
+        const uint64_t t = static_cast<uint64_t>(tap);
+        return preDelay[writePos >= t ? writePos - t : writePos + m - t];
+    };
+
     for (int i = 0; i < frameCount; ++i) {
         // Pre-delay.
-        preDelay_[w] = input[i];
-        if (crossfade_ >= 1.0f && targetTap_ != currentTap_) {
-            nextTap_ = targetTap_;
-            crossfade_ = 0.0f;
+        preDelay[w] = input[i];
+        if (crossfade >= 1.0f && targetTap != currentTap) {
+            nextTap = targetTap;
+            crossfade = 0.0f;
         }
-        float pd = preDelay_[(w + m - static_cast<uint64_t>(currentTap_)) % m];
-        if (crossfade_ < 1.0f) {
-            const float next = preDelay_[(w + m - static_cast<uint64_t>(nextTap_)) % m];
-            pd = pd + (next - pd) * crossfade_;
-            crossfade_ += crossfadeIncrement_;
-            if (crossfade_ >= 1.0f) {
-                crossfade_ = 1.0f;
-                currentTap_ = nextTap_;
+        float pd = tapped(w, currentTap);
+        if (crossfade < 1.0f) {
+            const float next = tapped(w, nextTap);
+            pd = pd + (next - pd) * crossfade;
+            crossfade += crossfadeIncrement;
+            if (crossfade >= 1.0f) {
+                crossfade = 1.0f;
+                currentTap = nextTap;
             }
         }
-        w = (w + 1) % m;
+        if (++w == m)
+            w = 0;
 
         // Diffusion.
         float v = pd;
         for (int k = 0; k < kNumAllpasses; ++k) {
-            float* buf = allpass_[k].data();
-            int32_t& q = allpassPos_[k];
+            float* buf = allpass[k];
+            int32_t& q = allpassPos[k];
             const float d = buf[q] - kAllpassGain * v;
             buf[q] = v + kAllpassGain * d;
             if (++q >= allpassLength_[k])
@@ -145,15 +176,15 @@ void ReverbEffect::process(const float* input, float* output, int frameCount)
 
         // Damping of the line outputs.
         for (int k = 0; k < kNumLines; ++k)
-            damp_[k] = damp_[k] + (lines_[k][static_cast<size_t>(linePos_[k])] - damp_[k]) * damping;
+            damp[k] = damp[k] + (line[k][linePos[k]] - damp[k]) * damping;
 
-        const float* s = damp_;
+        const float* s = damp;
         output[i] = gain * ((s[0] + s[2] + s[4] + s[6] + 0.6f * h) - (s[1] + s[3] + s[5] + s[7]));
 
         // Hadamard feedback matrix (natural order) as a butterfly of sums and differences.
         float a[kNumLines];
         for (int k = 0; k < kNumLines; ++k)
-            a[k] = lineGain_[k] * s[k];
+            a[k] = lineGain[k] * s[k];
         for (int span = 1; span < kNumLines; span <<= 1) {
             for (int base = 0; base < kNumLines; base += 2 * span) {
                 for (int j = base; j < base + span; ++j) {
@@ -166,13 +197,23 @@ void ReverbEffect::process(const float* input, float* output, int frameCount)
         }
         for (int k = 0; k < kNumLines; ++k) {
             const float injected = (k & 1) ? -h : h;
-            lines_[k][static_cast<size_t>(linePos_[k])] = kHadamardScale * a[k] + injected - offset_;
-            if (++linePos_[k] >= lineLength_[k])
-                linePos_[k] = 0;
+            line[k][linePos[k]] = kHadamardScale * a[k] + injected - offset;
+            if (++linePos[k] >= lineLength_[k])
+                linePos[k] = 0;
         }
-        offset_ = -offset_;
+        offset = -offset;
     }
 
+    for (int k = 0; k < kNumLines; ++k) {
+        linePos_[k] = linePos[k];
+        damp_[k] = damp[k];
+    }
+    for (int k = 0; k < kNumAllpasses; ++k)
+        allpassPos_[k] = allpassPos[k];
+    currentTap_ = currentTap;
+    nextTap_ = nextTap;
+    crossfade_ = crossfade;
+    offset_ = offset;
     writeIndex_ = w;
 }
 
