@@ -50,17 +50,18 @@ inline float magnitudeOfRatio(float ratio)
     return std::fabs(ratio) < kSmallestNormal ? 0.0f : std::sqrt(ratio);
 }
 
-// Linear interpolation of a per-bin field at fractional bin x; bins outside 0 .. B-1 count as 0.
-template <typename T> inline T interpolate(const SpectralBin* bins, long count, T SpectralBin::*field, float x)
+// Linear interpolation at fractional bin x of a per-bin quantity stored with one zero on each side
+// (bin j at padded[j + 1]); bins outside 0 .. B-1 count as 0.
+template <typename T> inline T interpolate(const T* padded, float count, float x)
 {
-    if (!(x >= -1.0f && x < static_cast<float>(count)))
+    if (!(x >= -1.0f && x < count))
         return T {};
     long i = static_cast<long>(x); // floor, without a library call
     if (static_cast<float>(i) > x)
         --i;
     const float r = x - static_cast<float>(i);
-    const T lo = i >= 0 ? bins[i].*field : T {};
-    const T hi = i + 1 < count ? bins[i + 1].*field : T {};
+    const T lo = padded[i + 1];
+    const T hi = padded[i + 2];
     return lo + (hi - lo) * r;
 }
 
@@ -106,6 +107,9 @@ void SpectralMapper::setup(size_t binCount, size_t fftSize, size_t hop)
     energySum_.assign(binCount, 0.0f);
     energySmooth_.assign(binCount, 0.0f);
     envelope_.assign(binCount + 2, 0.0f);
+    paddedCurrent_.assign(binCount + 2, {});
+    paddedPrevious_.assign(binCount + 2, {});
+    paddedEnergy_.assign(binCount + 2, 0.0f);
     farNeighbour_ = static_cast<size_t>(std::round(static_cast<float>(fftSize) / static_cast<float>(hop)));
 }
 
@@ -119,6 +123,7 @@ void SpectralMapper::clear()
 void SpectralMapper::clearBins()
 {
     std::fill(bins_.begin(), bins_.end(), SpectralBin {});
+    std::fill(paddedCurrent_.begin(), paddedCurrent_.end(), std::complex<float> {});
 }
 
 void SpectralMapper::loadPrevious(const std::complex<float>* spectrum)
@@ -129,8 +134,10 @@ void SpectralMapper::loadPrevious(const std::complex<float>* spectrum)
 
 void SpectralMapper::loadCurrent(const std::complex<float>* spectrum)
 {
-    for (size_t b = 0; b < binCount_; ++b)
+    for (size_t b = 0; b < binCount_; ++b) {
         bins_[b].current = spectrum[b];
+        paddedCurrent_[b + 1] = spectrum[b];
+    }
 }
 
 void SpectralMapper::storeOutput(std::complex<float>* spectrum) const
@@ -289,15 +296,14 @@ void SpectralMapper::setIdentityMap()
 // position. The magnitude is replaced in the vertical pass; the division only keeps it in range.
 inline void SpectralMapper::predictHorizontally(size_t b)
 {
-    const SpectralBin* bins = bins_.data();
-    const long count = static_cast<long>(binCount_);
+    const float count = static_cast<float>(binCount_);
     const BinMapping m = binMap_[b];
-    const float energy = interpolate(bins, count, &SpectralBin::energy, m.sourceBin) * std::max(m.slope, 0.0f);
+    const float energy = interpolate(paddedEnergy_.data(), count, m.sourceBin) * std::max(m.slope, 0.0f);
     const float previousEnergy = predictions_[b].energy;
     predictions_[b].energy = energy;
-    const Complex value = interpolate(bins, count, &SpectralBin::current, m.sourceBin);
+    const Complex value = interpolate(paddedCurrent_.data(), count, m.sourceBin);
     predictions_[b].value = value;
-    const Complex before = interpolate(bins, count, &SpectralBin::previous, m.sourceBin);
+    const Complex before = interpolate(paddedPrevious_.data(), count, m.sourceBin);
     const Complex advanced = mul(bins_[b].synth, mulConj(value, before));
     const float scale = std::max(previousEnergy, energy) + kPredictionFloor;
     bins_[b].synth = {advanced.real() / scale, advanced.imag() / scale};
@@ -327,8 +333,14 @@ void SpectralMapper::predict(float hopRatio)
     const float farF = static_cast<float>(far);
     const size_t lead = std::min(count, far + 1);
     SpectralBin* bins = bins_.data();
-    const long countL = static_cast<long>(count);
-    auto currentAt = [&](float x) { return interpolate(bins, countL, &SpectralBin::current, x); };
+    const float countF = static_cast<float>(count);
+    const Complex* current = paddedCurrent_.data();
+    auto currentAt = [&](float x) { return interpolate(current, countF, x); };
+    // The interpolated quantities as they stand now, each with a zero on either side.
+    for (size_t b = 0; b < count; ++b) {
+        paddedEnergy_[b + 1] = bins[b].energy;
+        paddedPrevious_[b + 1] = bins[b].previous;
+    }
 
     for (size_t b = 0; b < lead; ++b)
         predictHorizontally(b);

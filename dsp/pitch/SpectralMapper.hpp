@@ -98,6 +98,11 @@ private:
     // Vertical prediction: offsets looking down and up from each bin, and the neighbour products
     // that do not depend on this frame's results.
     size_t farNeighbour_ = 1; // W, the transform size over the hop, rounded
+    // Copies of `current`, `previous` and `energy` with a zero bin on either side, so interpolation
+    // needs no bounds checks.
+    std::vector<std::complex<float>> paddedCurrent_;
+    std::vector<std::complex<float>> paddedPrevious_;
+    std::vector<float> paddedEnergy_;
     std::vector<float> drawDown_;
     std::vector<float> drawUp_;
     std::vector<std::complex<float>> nearBelow_;
