@@ -84,6 +84,35 @@ void radix4Kernel(const float* __restrict inRe, const float* __restrict inIm, si
     }
 }
 
+// A pass with four sub-transforms per output: the four lanes q of each k form one vector, and the
+// loop runs along k with that k's twiddles.
+template <bool Inverse>
+void radix4Stride4Kernel(const float* __restrict inRe, const float* __restrict inIm, const float* __restrict twRe,
+    const float* __restrict twIm, float* __restrict y0Re, float* __restrict y0Im, float* __restrict y1Re,
+    float* __restrict y1Im, float* __restrict y2Re, float* __restrict y2Im, float* __restrict y3Re,
+    float* __restrict y3Im, size_t sub)
+{
+    constexpr size_t kLanes = 4;
+    for (size_t k = 0; k < sub; ++k) {
+        const float w1r = twRe[k * kLanes], w1i = twIm[k * kLanes];
+        const float w2r = twRe[2 * k * kLanes], w2i = twIm[2 * k * kLanes];
+        const float w3r = twRe[3 * k * kLanes], w3i = twIm[3 * k * kLanes];
+        const float* __restrict r = inRe + 4 * kLanes * k;
+        const float* __restrict i = inIm + 4 * kLanes * k;
+        const size_t at = kLanes * k;
+        for (size_t q = 0; q < kLanes; ++q) {
+            float a1r = r[q + kLanes], a1i = i[q + kLanes];
+            float a2r = r[q + 2 * kLanes], a2i = i[q + 2 * kLanes];
+            float a3r = r[q + 3 * kLanes], a3i = i[q + 3 * kLanes];
+            rotate<Inverse>(a1r, a1i, w1r, w1i);
+            rotate<Inverse>(a2r, a2i, w2r, w2i);
+            rotate<Inverse>(a3r, a3i, w3r, w3i);
+            butterfly4<Inverse>(r[q], i[q], a1r, a1i, a2r, a2i, a3r, a3i, y0Re[at + q], y0Im[at + q], y1Re[at + q],
+                y1Im[at + q], y2Re[at + q], y2Im[at + q], y3Re[at + q], y3Im[at + q]);
+        }
+    }
+}
+
 // The final pass: inputs a_r at in[r + 4k], twiddles w^(r k) from contiguous tables, outputs y_j[k].
 template <bool Inverse>
 void lastRadix4Kernel(const float* __restrict inRe, const float* __restrict inIm, const float* __restrict w1r,
@@ -210,6 +239,13 @@ template <bool Inverse> void Radix4Fft::radix4Pass(const Buffers& b, size_t sub)
 {
     const size_t stride = size_ / (4 * sub);
     const size_t step = stride * sub;
+    if (stride == 4) {
+        float* re = b.dstRe;
+        float* im = b.dstIm;
+        radix4Stride4Kernel<Inverse>(b.srcRe, b.srcIm, twiddleRe_.data(), twiddleIm_.data(), re, im, re + step,
+            im + step, re + 2 * step, im + 2 * step, re + 3 * step, im + 3 * step, sub);
+        return;
+    }
     for (size_t k = 0; k < sub; ++k) {
         const float w[6] = {twiddleRe_[k * stride], twiddleIm_[k * stride], twiddleRe_[2 * k * stride],
             twiddleIm_[2 * k * stride], twiddleRe_[3 * k * stride], twiddleIm_[3 * k * stride]};
