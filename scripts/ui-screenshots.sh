@@ -51,6 +51,9 @@ states=(
     "wide-1800x700|--host-size 1800x700"
     "scale-0.6|--state ui_scale=0.6"
     "display-scale-1.5|--scale 1.5 --param 4=6 --param 58=6"
+    "preset-list|--preset-list 20"
+    "save-dialog|--save-dialog Bass"
+    "save-dialog-message|--save-dialog CON --save-message unwritable"
 )
 
 status=0

@@ -6,7 +6,7 @@
 //
 //   mirrafex-ui-harness [--scale SF] [--param INDEX=VALUE]... [--state KEY=VALUE]...
 //                       [--effect-list CHANNEL] [--about] [--drag-knob ID] [--host-size WxH]
-//                       [--preset-list ENTRIES] [--save-dialog NAME] [--save-message TEXT]
+//                       [--preset-list ENTRIES] [--save-dialog NAME] [--save-message empty|unwritable]
 //                       [--shot FILE.ppm]
 //                       [--events FILE] [--interactive SECONDS --quit-file FILE]
 //
@@ -127,7 +127,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.saveDialog = true;
             options.saveDialogName = next;
         } else if (arg == "--save-message") {
-            options.saveMessage = next;
+            options.saveMessage
+                = std::strcmp(next, "empty") == 0 ? mirrafex::kNameIsEmptyMessage : mirrafex::kCouldNotWriteMessage;
         } else if (arg == "--shot") {
             options.shot = next;
         } else if (arg == "--events") {
