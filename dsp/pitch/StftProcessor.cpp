@@ -187,24 +187,34 @@ void StftProcessor::overlapAdd(long slotShift, size_t jBegin, size_t jEnd)
         ring[static_cast<long>(j) + slotShift] += frame[j - peak] * window[j];
 }
 
+// Both walk the ring in at most two contiguous pieces, before and after the wrap point.
 void StftProcessor::skipOutput(size_t count)
 {
-    for (size_t n = 0; n < count; ++n) {
-        outputRing_[outputReadPos_] = 0.0f;
-        windowSum_[outputReadPos_] = kEmptyWindowSum;
-        if (++outputReadPos_ == frameLength_)
+    while (count > 0) {
+        const size_t piece = std::min(count, frameLength_ - outputReadPos_);
+        float* ring = outputRing_.data() + outputReadPos_;
+        float* sums = windowSum_.data() + outputReadPos_;
+        std::fill(ring, ring + piece, 0.0f);
+        std::fill(sums, sums + piece, kEmptyWindowSum);
+        outputReadPos_ += piece;
+        if (outputReadPos_ == frameLength_)
             outputReadPos_ = 0;
+        count -= piece;
     }
 }
 
 void StftProcessor::readOutput(float* destination, size_t count)
 {
-    for (size_t n = 0; n < count; ++n) {
-        destination[n] = outputRing_[outputReadPos_] / windowSum_[outputReadPos_];
-        outputRing_[outputReadPos_] = 0.0f;
-        windowSum_[outputReadPos_] = kEmptyWindowSum;
-        if (++outputReadPos_ == frameLength_)
-            outputReadPos_ = 0;
+    while (count > 0) {
+        const size_t piece = std::min(count, frameLength_ - outputReadPos_);
+        const float* __restrict ring = outputRing_.data() + outputReadPos_;
+        const float* __restrict sums = windowSum_.data() + outputReadPos_;
+        float* __restrict out = destination;
+        for (size_t n = 0; n < piece; ++n)
+            out[n] = ring[n] / sums[n];
+        skipOutput(piece);
+        destination += piece;
+        count -= piece;
     }
 }
 
