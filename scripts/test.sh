@@ -6,7 +6,6 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 scripts/setup.sh
-scripts/check-format.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMIRRAFEX_WERROR=ON -DMIRRAFEX_BUILD_BENCH=ON
 cmake --build build -j"$jobs"
@@ -19,3 +18,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRRAFEX_WERROR=ON 
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE no-sanitizer
+
+# The Windows x64 build (mingw-w64), its unit and VST3 conformance tests run under wine.
+scripts/cross-windows.sh build-windows
+
+scripts/check-format.sh

@@ -223,7 +223,7 @@ TEST_F(Vst3State, TruncatedChunkAppliesOnlyCompletePairs)
         const auto found = std::search(edited.begin(), edited.end(), key.begin(), key.end());
         const size_t valueStart = static_cast<size_t>(found - edited.begin()) + key.size();
         for (size_t pos = valueStart + 1; edited[pos] != 0; ++pos) {
-            if (pos > 511 && edited[pos - 511] == 0) {
+            if (pos > 511 && pos % 511 != 0 && edited[pos - 511] == 0) {
                 cut = pos;
                 cutSymbol = p.symbol;
                 symbolBefore = params[i - 1].symbol;
