@@ -91,3 +91,62 @@ BENCHMARK(BM_EngineMidPitch);
 BENCHMARK(BM_EngineReverbSidesAmpMid);
 
 } // namespace
+
+namespace {
+
+// One channel strip alone (mono), playing one effect: the cost of an effect slot.
+void runStrip(benchmark::State& state, int type)
+{
+    float params[mirrafex::kNumParams];
+    for (int i = 0; i < mirrafex::kNumParams; ++i)
+        params[i] = mirrafex::defaultParamValue(i);
+    params[mirrafex::blockParamIndex(1, mirrafex::kPosEffect)] = static_cast<float>(type);
+    mirrafex::ChannelStrip strip;
+    strip.prepare(kRate);
+    strip.bind(params, 1);
+
+    std::vector<float> in(kBlock), out(kBlock);
+    uint32_t noise = 7;
+    for (float& x : in) {
+        noise = noise * 1664525u + 1013904223u;
+        x = 0.5f * (static_cast<float>(noise >> 9) / 4194304.0f - 1.0f);
+    }
+    for (int i = 0; i < 200; ++i)
+        strip.process(in.data(), in.data(), out.data(), kBlock);
+    for (auto _ : state) {
+        strip.process(in.data(), in.data(), out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["rtf"]
+        = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
+}
+
+void BM_StripFilter(benchmark::State& state)
+{
+    runStrip(state, mirrafex::kEffectFilter);
+}
+void BM_StripAmp(benchmark::State& state)
+{
+    runStrip(state, mirrafex::kEffectAmp);
+}
+void BM_StripReverb(benchmark::State& state)
+{
+    runStrip(state, mirrafex::kEffectReverb);
+}
+void BM_StripDelay(benchmark::State& state)
+{
+    runStrip(state, mirrafex::kEffectDelay);
+}
+void BM_StripPhaser(benchmark::State& state)
+{
+    runStrip(state, mirrafex::kEffectPhaser);
+}
+
+BENCHMARK(BM_StripFilter);
+BENCHMARK(BM_StripAmp);
+BENCHMARK(BM_StripReverb);
+BENCHMARK(BM_StripDelay);
+BENCHMARK(BM_StripPhaser);
+
+} // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace mirrafex {
@@ -39,13 +38,6 @@ float ratioRoot(float numerator, float denominator)
 {
     const float ratio = numerator / denominator;
     return ratio < std::numeric_limits<float>::min() ? 0.0f : std::sqrt(ratio);
-}
-
-bool isNonFinite(float x)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return (bits & 0x7F800000u) == 0x7F800000u;
 }
 
 } // namespace
@@ -125,25 +117,27 @@ float ChannelStrip::mixTarget(int type) const
     return std::isfinite(mix) ? mix : 0.0f;
 }
 
-// Share by which auto gain pulls back the wet mix of `type`, 0..1.
-float ChannelStrip::protection(int type, float wetPeak) const
+// Share by which auto gain pulls back the wet mix of `type`, 0..1: fixed per sub-block for the
+// effects whose feedback or drive runs hot, following the wet peak for the others.
+ChannelStrip::Protection ChannelStrip::protectionFor(int type) const
 {
-    float amount = 0.0f;
     switch (type) {
     case kEffectPhaser:
-        amount = param(controlPosition(kEffectPhaser, 2)) * 0.033333335f - 2.0f;
-        break;
+        return {false, std::clamp(param(controlPosition(kEffectPhaser, 2)) * 0.033333335f - 2.0f, 0.0f, 1.0f)};
     case kEffectDelay:
-        amount = param(controlPosition(kEffectDelay, 1)) * 0.04f - 2.8f;
-        break;
+        return {false, std::clamp(param(controlPosition(kEffectDelay, 1)) * 0.04f - 2.8f, 0.0f, 1.0f)};
     case kEffectAmp:
-        amount = param(controlPosition(kEffectAmp, 0)) * 0.033333335f - 0.2f;
-        break;
+        return {false, std::clamp(param(controlPosition(kEffectAmp, 0)) * 0.033333335f - 0.2f, 0.0f, 1.0f)};
     default:
-        amount = wetPeak > 1.0f ? std::log10(wetPeak) * 1.6666667f : 0.0f;
-        break;
+        return {true, 0.0f};
     }
-    return std::clamp(amount, 0.0f, 1.0f);
+}
+
+float ChannelStrip::Protection::at(float wetPeak) const
+{
+    if (!followsPeak)
+        return fixed;
+    return wetPeak > 1.0f ? std::min(std::log10(wetPeak) * 1.6666667f, 1.0f) : 0.0f;
 }
 
 void ChannelStrip::resetUnit(int type)
@@ -233,10 +227,11 @@ void ChannelStrip::restoreGainState(const GainState& state)
 
 bool ChannelStrip::outputIsBroken(const float* out, int n) const
 {
+    // One comparison catches all three: NaN and infinity both fail `<= limit`.
+    bool broken = false;
     for (int i = 0; i < n; ++i)
-        if (isNonFinite(out[i]) || std::fabs(out[i]) > kGuardLimit)
-            return true;
-    return false;
+        broken |= !(std::fabs(out[i]) <= kGuardLimit);
+    return broken;
 }
 
 void ChannelStrip::process(const float* input, const float* dry, float* out, int n)
@@ -268,8 +263,12 @@ void ChannelStrip::process(const float* input, const float* dry, float* out, int
 
     // The loop works on local copies: `out` may alias nothing of ours, but the compiler cannot
     // know that, and would reload every member after each store.
+    // Entries 1..8 (mixes, On, volume) move together; entry 0 (Off) stays 0. Kept as one run of
+    // eight so the smoothing step vectorises.
     float sm[kNumSmoothed];
     std::copy(smoothed_, smoothed_ + kNumSmoothed, sm);
+    float* moving = sm + 1;
+    const float* movingTargets = targets + 1;
     const float smoothCoef = smoothCoef_, detectorCoef = detectorCoef_, gainCoef = gainCoef_;
     const float peakDecay = wetPeakDecay_, fadeStep = fadeStep_;
     float wetPeak = wetPeak_, dryPower = dryPower_, wetPower = wetPower_, wetGain = wetGain_;
@@ -277,12 +276,14 @@ void ChannelStrip::process(const float* input, const float* dry, float* out, int
     float fadePosition = fadePosition_;
     int32_t holdSamples = holdSamples_;
     const int32_t current = currentType_, pending = pendingType_;
+    const Protection currentProtection = protectionFor(current);
+    const Protection pendingProtection = protectionFor(pending);
     const float* cur = curBuffer_;
     const float* next = nextBuffer_;
 
     for (int i = 0; i < n; ++i) {
-        for (int j = 1; j < kNumSmoothed; ++j)
-            sm[j] += (targets[j] - sm[j]) * smoothCoef;
+        for (int j = 0; j < kNumSmoothed - 1; ++j)
+            moving[j] += (movingTargets[j] - moving[j]) * smoothCoef;
 
         const float d = dry[i];
         float f = cur[i];
@@ -295,7 +296,7 @@ void ChannelStrip::process(const float* input, const float* dry, float* out, int
             if (dryPower > kDryPowerFloor && wetPower > kWetPowerFloor)
                 wetGain += (std::min(ratioRoot(dryPower, wetPower), 1.0f) - wetGain) * gainCoef;
             f = clip07(f * wetGain);
-            e = std::min(e, 1.0f - 0.5f * protection(current, wetPeak));
+            e = std::min(e, 1.0f - 0.5f * currentProtection.at(wetPeak));
         }
         const float wet = (f - d) * e;
         float y = d + wet;
@@ -309,7 +310,7 @@ void ChannelStrip::process(const float* input, const float* dry, float* out, int
             float en = sm[pending];
             if (gainPending) {
                 fn = clip07(fn * wetGain);
-                en = std::min(en, 1.0f - 0.5f * protection(pending, wetPeak));
+                en = std::min(en, 1.0f - 0.5f * pendingProtection.at(wetPeak));
             }
             y += ((fn - d) * en - wet) * fadePosition;
         }

@@ -39,7 +39,12 @@ private:
     float onTarget() const;
     float volumeTarget() const;
     float mixTarget(int type) const;
-    float protection(int type, float wetPeak) const;
+    struct Protection {
+        bool followsPeak;
+        float fixed;
+        float at(float wetPeak) const;
+    };
+    Protection protectionFor(int type) const;
     void resetUnit(int type);
     void resetAllUnits();
     void render(int type, const float* input, const float* dry, float* out, int n);
