@@ -2,6 +2,7 @@
 // rules (sections, order, end mark, unknown keys, integer parsing), piecewise streams, locales,
 // and input that is empty, cut short or garbage.
 #include "ExpectedParameters.hpp"
+#include "ScopedProcessLocale.hpp"
 #include "Vst3Plugin.hpp"
 #include "Vst3TestSupport.hpp"
 

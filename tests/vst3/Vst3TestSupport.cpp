@@ -1,6 +1,5 @@
 #include "Vst3TestSupport.hpp"
 
-#include <clocale>
 #include <cstdio>
 
 #ifndef MIRRAFEX_VST3_MODULE
@@ -68,21 +67,6 @@ std::string chunkNumber(float value)
     char text[64];
     std::snprintf(text, sizeof(text), "%.12g", static_cast<double>(value));
     return text;
-}
-
-ScopedProcessLocale::ScopedProcessLocale(const std::vector<const char*>& candidates)
-{
-    for (const char* name : candidates) {
-        if (std::setlocale(LC_ALL, name) != nullptr) {
-            active_ = true;
-            return;
-        }
-    }
-}
-
-ScopedProcessLocale::~ScopedProcessLocale()
-{
-    std::setlocale(LC_ALL, "C");
 }
 
 } // namespace mirrafex::vst3test

@@ -25,19 +25,6 @@ std::map<std::string, std::string> chunkValues(const std::vector<uint8_t>& chunk
 // "%.12g" with a full stop, as chunk values of continuous parameters are written.
 std::string chunkNumber(float value);
 
-// Sets the process locale for the lifetime of the object and restores "C" afterwards.
-class ScopedProcessLocale {
-public:
-    explicit ScopedProcessLocale(const std::vector<const char*>& candidates);
-    ~ScopedProcessLocale();
-    ScopedProcessLocale(const ScopedProcessLocale&) = delete;
-    ScopedProcessLocale& operator=(const ScopedProcessLocale&) = delete;
-    bool active() const { return active_; }
-
-private:
-    bool active_ = false;
-};
-
 inline constexpr const char* kStateBegin = "__dpf_state_begin__";
 inline constexpr const char* kStateEnd = "__dpf_state_end__";
 inline constexpr const char* kParametersBegin = "__dpf_parameters_begin__";
