@@ -1,9 +1,11 @@
 // Drives MirrafexPlugin through the framework's own plug-in wrapper class, as every format
 // wrapper does, without a host.
+// GoogleTest comes first: mingw's io.h, which it pulls in, calls strncpy unqualified, and that
+// call becomes ambiguous once the framework's headers have put their own strncpy in scope.
+#include <gtest/gtest.h>
+
 #include "DistrhoPluginInternal.hpp"
 #include "engine/MidSideEngine.hpp"
-
-#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -25,7 +27,7 @@ TEST(PluginInstance, ReportsLatencyAfterConstructionAndRateChange)
     EXPECT_EQ(plugin.getLatency(), 11520u);
 }
 
-TEST(PluginInstance, StoresRawValuesAndIgnoresUnknownIndices)
+TEST(PluginInstance, StoresRawValuesAndDeclaresTheStates)
 {
     PluginExporter plugin = makePlugin(48000.0);
     ASSERT_EQ(plugin.getParameterCount(), 86u);
