@@ -209,22 +209,6 @@ void ChannelStrip::render(int type, const float* input, const float* dry, float*
     }
 }
 
-ChannelStrip::GainState ChannelStrip::gainState() const
-{
-    return {mixInPower_, mixOutPower_, outputGain_, wetPeak_, dryPower_, wetPower_, wetGain_};
-}
-
-void ChannelStrip::restoreGainState(const GainState& state)
-{
-    mixInPower_ = state.mixInPower;
-    mixOutPower_ = state.mixOutPower;
-    outputGain_ = state.outputGain;
-    wetPeak_ = state.wetPeak;
-    dryPower_ = state.dryPower;
-    wetPower_ = state.wetPower;
-    wetGain_ = state.wetGain;
-}
-
 bool ChannelStrip::outputIsBroken(const float* out, int n) const
 {
     // One comparison catches all three: NaN and infinity both fail `<= limit`.
@@ -244,7 +228,6 @@ void ChannelStrip::process(const float* input, const float* dry, float* out, int
         holdSamples_ = requested == kEffectPitch ? pitchLatency_ : 0;
     }
 
-    const GainState gainBefore = gainState();
     render(currentType_, input, dry, curBuffer_, n);
     if (pendingType_ >= 0)
         render(pendingType_, input, dry, nextBuffer_, n);
@@ -329,21 +312,23 @@ void ChannelStrip::process(const float* input, const float* dry, float* out, int
     }
 
     std::copy(sm, sm + kNumSmoothed, smoothed_);
-    wetPeak_ = wetPeak;
-    dryPower_ = dryPower;
-    wetPower_ = wetPower;
-    wetGain_ = wetGain;
-    mixInPower_ = mixInPower;
-    mixOutPower_ = mixOutPower;
-    outputGain_ = outputGain;
     fadePosition_ = fadePosition;
     holdSamples_ = holdSamples;
 
     if (outputIsBroken(out, n)) {
+        // The level meters and gains keep their values from before this block: a block thrown
+        // away must not leave NaN in them for good.
         resetAllUnits();
-        restoreGainState(gainBefore);
         for (int i = 0; i < n; ++i)
             out[i] = dry[i] * smoothed_[kSmoothVolume];
+    } else {
+        wetPeak_ = wetPeak;
+        dryPower_ = dryPower;
+        wetPower_ = wetPower;
+        wetGain_ = wetGain;
+        mixInPower_ = mixInPower;
+        mixOutPower_ = mixOutPower;
+        outputGain_ = outputGain;
     }
 
     if (std::fabs(targets[kSmoothOn] - smoothed_[kSmoothOn]) < kOnSnap)

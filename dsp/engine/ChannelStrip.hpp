@@ -50,14 +50,6 @@ private:
     void render(int type, const float* input, const float* dry, float* out, int n);
     bool outputIsBroken(const float* out, int n) const;
 
-    // Level detectors and gains of auto gain; kept aside per sub-block so that a block the guard
-    // throws away cannot leave NaN in them for good.
-    struct GainState {
-        float mixInPower, mixOutPower, outputGain, wetPeak, dryPower, wetPower, wetGain;
-    };
-    GainState gainState() const;
-    void restoreGainState(const GainState& state);
-
     PitchShifter pitch_;
     FilterEffect filter_;
     AmpEffect amp_;

@@ -165,9 +165,9 @@ TEST_F(StripFixture, AutoGainMatchesTheDryLevelTimesAmpOutput)
     param(controlPosition(kEffectAmp, 0)) = 36.0f;
     param(controlPosition(kEffectAmp, 2)) = -6.0f;
     start();
-    const std::vector<float> in = test::sine(4 * 48000, 220.0, kRate, 0.3f);
+    const std::vector<float> in = test::sine(220.0, kRate, 4 * 48000, 0.3f);
     const std::vector<float> out = run(in);
-    const double ratio = test::rms(out, 3 * 48000, in.size()) / test::rms(in, 3 * 48000, in.size());
+    const double ratio = test::rms(out, 3 * 48000) / test::rms(in, 3 * 48000);
     EXPECT_NEAR(20.0 * std::log10(ratio), -6.0, 0.5);
 }
 
@@ -187,7 +187,7 @@ TEST_F(StripFixture, GuardReplacesBrokenOutputWithDryAndRecovers)
         ASSERT_EQ(out[i], in[i] * gain) << i;
 
     param(controlPosition(kEffectAmp, 0)) = 12.0f;
-    const std::vector<float> after = run(test::sine(48000, 300.0, kRate, 0.3f));
+    const std::vector<float> after = run(test::sine(300.0, kRate, 48000, 0.3f));
     bool differsFromDry = false;
     for (float x : after) {
         ASSERT_TRUE(std::isfinite(x));

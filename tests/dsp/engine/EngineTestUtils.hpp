@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ParameterModel.hpp"
+#include "common/TestSignals.hpp"
 #include "engine/MidSideEngine.hpp"
 
 #include <cmath>
@@ -35,32 +36,9 @@ inline Stereo runEngine(MidSideEngine& engine, const Stereo& in, int block = 256
     return out;
 }
 
-// Deterministic broadband noise in [-amplitude, amplitude].
-inline std::vector<float> noise(size_t frames, float amplitude, uint32_t seed)
-{
-    std::vector<float> out(frames);
-    uint32_t state = seed;
-    for (float& x : out) {
-        state = state * 1664525u + 1013904223u;
-        x = amplitude * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
-    }
-    return out;
-}
-
-inline std::vector<float> sine(size_t frames, double hz, double sampleRate, float amplitude)
-{
-    std::vector<float> out(frames);
-    for (size_t i = 0; i < frames; ++i)
-        out[i] = amplitude * static_cast<float>(std::sin(6.283185307179586 * hz * static_cast<double>(i) / sampleRate));
-    return out;
-}
-
-inline double rms(const std::vector<float>& x, size_t begin, size_t end)
-{
-    double sum = 0.0;
-    for (size_t i = begin; i < end; ++i)
-        sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / static_cast<double>(end - begin));
-}
+// Signals and measures shared with the effect tests.
+using testsig::noise;
+using testsig::rms;
+using testsig::sine;
 
 } // namespace mirrafex::test

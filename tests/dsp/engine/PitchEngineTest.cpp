@@ -58,7 +58,7 @@ TEST(PitchEngine, SwitchToPitchHoldsForTheLatencyThenFades)
     setMidPitch(*engine, 12.0f, 100.0f);
 
     const size_t switchAt = 2 * latency + 128, length = switchAt + latency + fade + 12000;
-    const std::vector<float> tone = test::sine(length, 440.0, kRate, 0.25f);
+    const std::vector<float> tone = test::sine(440.0, kRate, length, 0.25f);
     test::Stereo out {std::vector<float>(length), std::vector<float>(length)};
     for (size_t at = 0; at < length; at += 64) {
         if (at == switchAt)
@@ -94,7 +94,7 @@ TEST(PitchEngine, DryPathStaysAlignedWithThePitchPath)
         std::unique_ptr<MidSideEngine> engine(preparedEngine());
         setMidPitch(*engine, 0.0f, 50.0f);
         engine->params[blockParamIndex(kMidBlock, kPosEffect)] = float(kEffectPitch);
-        const std::vector<float> tone = test::sine(length, hz, kRate, 0.25f);
+        const std::vector<float> tone = test::sine(hz, kRate, length, 0.25f);
         const test::Stereo out = test::runEngine(*engine, {tone, tone});
         const double gainDb = 20.0 * std::log10(toneLevel(out.left, length - 9600, length, hz) / 0.25);
         EXPECT_NEAR(gainDb, 0.0, 3.0);
