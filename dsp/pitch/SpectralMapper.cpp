@@ -110,7 +110,22 @@ void SpectralMapper::setup(size_t binCount, size_t fftSize, size_t hop)
     paddedCurrent_.assign(binCount + 2, {});
     paddedPrevious_.assign(binCount + 2, {});
     paddedEnergy_.assign(binCount + 2, 0.0f);
+    nearTerm_.assign(binCount, {});
+    farTerm_.assign(binCount, {});
+    runStarts_.assign(binCount / 2 + 2, 0);
     farNeighbour_ = static_cast<size_t>(std::round(static_cast<float>(fftSize) / static_cast<float>(hop)));
+
+    const float size = static_cast<float>(fftSize);
+    const float hopF = static_cast<float>(hop);
+    const float startAngle = kTwoPiF * (0.5f / size) * hopF;
+    const float stepAngle = kTwoPiF * hopF / size;
+    const Complex step {std::cos(stepAngle), std::sin(stepAngle)};
+    Complex rotation {std::cos(startAngle), std::sin(startAngle)};
+    hopRotation_.resize(binCount);
+    for (Complex& r : hopRotation_) {
+        r = rotation;
+        rotation = mul(rotation, step);
+    }
 }
 
 void SpectralMapper::clear()
@@ -155,21 +170,30 @@ float SpectralMapper::mapFrequency(float f) const
     return f <= limit ? f * ratio : f + (ratio - 1.0f) * limit;
 }
 
+// The peak smoothing and the envelope smoothing are independent recursions across the bins; run
+// together they overlap instead of waiting on each other's latency.
 void SpectralMapper::processFrame(float hopRatio)
 {
     const bool mapped = settings.pitchRatio != 1.0f;
     const bool formants = settings.formantRatio != 1.0f || (settings.anchorFormants && mapped);
     rotatePhases();
     computeEnergies();
-    if (mapped) {
+    if (formants)
+        loadEnvelope();
+    if (mapped && formants)
+        smoothEnergiesAndEnvelope();
+    else if (mapped)
         smoothEnergies();
+    else if (formants)
+        smoothEnvelope();
+    if (mapped) {
         findPeaks();
         buildMap();
     } else {
         setIdentityMap();
     }
     if (formants)
-        correctFormants();
+        applyEnvelopeCorrection();
     predict(hopRatio);
     for (SpectralBin& bin : bins_)
         bin.previous = bin.current;
@@ -179,16 +203,11 @@ void SpectralMapper::processFrame(float hopRatio)
 // gains over one hop, so the predictions only add the difference between input and output advance.
 void SpectralMapper::rotatePhases()
 {
-    const float size = static_cast<float>(fftSize_);
-    const float hop = static_cast<float>(hop_);
-    const float startAngle = kTwoPiF * (0.5f / size) * hop;
-    const float stepAngle = kTwoPiF * hop / size;
-    const Complex step {std::cos(stepAngle), std::sin(stepAngle)};
-    Complex rotation {std::cos(startAngle), std::sin(startAngle)};
-    for (SpectralBin& bin : bins_) {
-        bin.previous = mul(bin.previous, rotation);
-        bin.synth = mul(bin.synth, rotation);
-        rotation = mul(rotation, step);
+    const Complex* rotation = hopRotation_.data();
+    SpectralBin* bins = bins_.data();
+    for (size_t b = 0; b < binCount_; ++b) {
+        bins[b].previous = mul(bins[b].previous, rotation[b]);
+        bins[b].synth = mul(bins[b].synth, rotation[b]);
     }
 }
 
@@ -201,44 +220,125 @@ void SpectralMapper::computeEnergies()
     }
 }
 
+namespace {
+
 // Two backward-forward rounds of a one-pole smoother across frequency; the running value carries
 // from pass to pass.
+struct EnergySmoother {
+    float* values;
+    float slew;
+    float e = 0.0f;
+    void step(size_t b)
+    {
+        e += (values[b] - e) * slew;
+        values[b] = e;
+    }
+};
+
+// Peak-hold passes whose reach follows the fundamental spread each harmonic over the harmonic
+// spacing; the min passes then pull the result back down onto the peaks. A held value that is
+// infinite or undefined (decay 0) yields the envelope itself.
+struct EnvelopeSmoother {
+    float* values;
+    float decay;
+    float growth;
+    float e = 0.0f;
+    void holdMax(size_t b)
+    {
+        const float held = e * decay;
+        e = held > values[b] ? held : values[b];
+        values[b] = e;
+    }
+    void holdMin(size_t b)
+    {
+        const float held = e * growth;
+        e = held < values[b] ? held : values[b];
+        values[b] = e;
+    }
+    void minPasses(size_t count)
+    {
+        for (size_t b = count; b-- > 0;)
+            holdMin(b);
+        for (size_t b = 0; b < count; ++b)
+            holdMin(b);
+    }
+};
+
+} // namespace
+
 void SpectralMapper::smoothEnergies()
 {
-    const float slew = 1.0f / (1.0f + 0.5f * static_cast<float>(fftSize_) / static_cast<float>(hop_));
     std::copy(energySum_.begin(), energySum_.end(), energySmooth_.begin());
-    float* smooth = energySmooth_.data();
-    float e = 0.0f;
+    EnergySmoother energy {
+        energySmooth_.data(), 1.0f / (1.0f + 0.5f * static_cast<float>(fftSize_) / static_cast<float>(hop_))};
     for (int round = 0; round < 2; ++round) {
-        for (size_t b = binCount_; b-- > 0;) {
-            e += (smooth[b] - e) * slew;
-            smooth[b] = e;
-        }
-        for (size_t b = 0; b < binCount_; ++b) {
-            e += (smooth[b] - e) * slew;
-            smooth[b] = e;
-        }
+        for (size_t b = binCount_; b-- > 0;)
+            energy.step(b);
+        for (size_t b = 0; b < binCount_; ++b)
+            energy.step(b);
     }
 }
 
+void SpectralMapper::smoothEnvelope()
+{
+    const float decay = 1.0f - 1.0f / (1.0f + fundamentalBin_ / 2.0f);
+    EnvelopeSmoother envelope {envelope_.data(), decay, 1.0f / decay};
+    for (int round = 0; round < 2; ++round) {
+        for (size_t b = binCount_; b-- > 0;)
+            envelope.holdMax(b);
+        for (size_t b = 0; b < binCount_; ++b)
+            envelope.holdMax(b);
+    }
+    envelope.minPasses(binCount_);
+}
+
+// Both smoothers' first four passes run in the same directions, so they share the loops.
+void SpectralMapper::smoothEnergiesAndEnvelope()
+{
+    std::copy(energySum_.begin(), energySum_.end(), energySmooth_.begin());
+    EnergySmoother energy {
+        energySmooth_.data(), 1.0f / (1.0f + 0.5f * static_cast<float>(fftSize_) / static_cast<float>(hop_))};
+    const float decay = 1.0f - 1.0f / (1.0f + fundamentalBin_ / 2.0f);
+    EnvelopeSmoother envelope {envelope_.data(), decay, 1.0f / decay};
+    for (int round = 0; round < 2; ++round) {
+        for (size_t b = binCount_; b-- > 0;) {
+            energy.step(b);
+            envelope.holdMax(b);
+        }
+        for (size_t b = 0; b < binCount_; ++b) {
+            energy.step(b);
+            envelope.holdMax(b);
+        }
+    }
+    envelope.minPasses(binCount_);
+}
+
 // A peak is a run of bins standing above the smoothed energy; it is placed at its energy centroid.
+// Where runs start is found first without branches, since on noisy spectra whether a bin stands
+// above is close to a coin toss.
 void SpectralMapper::findPeaks()
 {
+    const float* sum = energySum_.data();
+    const float* smooth = energySmooth_.data();
+    uint32_t* starts = runStarts_.data();
+    size_t runs = 0;
+    bool wasAbove = false;
+    for (size_t b = 0; b < binCount_; ++b) {
+        const bool above = sum[b] > smooth[b];
+        starts[runs] = static_cast<uint32_t>(b);
+        runs += static_cast<size_t>(above & !wasAbove);
+        wasAbove = above;
+    }
+
     peaks_.clear();
     const float size = static_cast<float>(fftSize_);
-    size_t b = 0;
-    while (b < binCount_) {
-        if (!(energySum_[b] > energySmooth_[b])) {
-            ++b;
-            continue;
-        }
+    for (size_t r = 0; r < runs; ++r) {
         float weighted = 0.0f;
         float total = 0.0f;
-        for (; b < binCount_ && energySum_[b] > energySmooth_[b]; ++b) {
-            weighted += static_cast<float>(b) * energySum_[b];
-            total += energySum_[b];
+        for (size_t b = starts[r]; b < binCount_ && sum[b] > smooth[b]; ++b) {
+            weighted += static_cast<float>(b) * sum[b];
+            total += sum[b];
         }
-        ++b; // the bin that ended the run is below the smoothed energy
         const float centroid = weighted / total;
         const float target = size * mapFrequency((centroid + 0.5f) / size) - 0.5f;
         peaks_.push_back({centroid, target});
@@ -309,44 +409,96 @@ inline void SpectralMapper::predictHorizontally(size_t b)
     bins_[b].synth = {advanced.real() / scale, advanced.imag() / scale};
 }
 
+// The products that turn a neighbour's value by the analysis phase difference across `reach` bins
+// (and W * reach), looking down from bin b.
+inline void SpectralMapper::predictNeighbourTerms(size_t b, float reach)
+{
+    const float count = static_cast<float>(binCount_);
+    const Complex v = predictions_[b].value;
+    const float s = binMap_[b].sourceBin;
+    nearTerm_[b] = mulConj(v, interpolate(paddedCurrent_.data(), count, s - reach));
+    farTerm_[b] = mulConj(v, interpolate(paddedCurrent_.data(), count, s - static_cast<float>(farNeighbour_) * reach));
+}
+
 // Each output bin takes its phase from its neighbours one and W bins away, each turned by the phase
 // difference the analysis shows across that distance, and the energy the map asks for. After a
 // large gap (hopRatio > 2) the distance is drawn at random, which decorrelates the restart.
-//
-// The horizontal prediction runs W + 1 bins ahead in the same loop: the vertical step of bin b
-// only needs bins up to b + W, and the bin-to-bin chain of the vertical step then overlaps with
-// independent work instead of running alone.
 void SpectralMapper::predict(float hopRatio)
 {
+    // The interpolated quantities as they stand now, each with a zero on either side.
+    for (size_t b = 0; b < binCount_; ++b) {
+        paddedEnergy_[b + 1] = bins_[b].energy;
+        paddedPrevious_[b + 1] = bins_[b].previous;
+    }
+    if (std::max(hopRatio, 0.5f) > 2.0f)
+        predictWithDraws(hopRatio);
+    else
+        predictSteadily(hopRatio);
+}
+
+// Without draws the distance is the same for every bin. The bin-to-bin chain of the vertical step
+// is the slow part, so the independent work for bin b + W + 1 (the furthest the step of bin b
+// reads) runs in the same loop and fills its latency.
+void SpectralMapper::predictSteadily(float hopRatio)
+{
+    const float reach = std::max(hopRatio, 0.5f);
+    const size_t count = binCount_;
+    const size_t far = farNeighbour_;
+    const size_t lead = std::min(count, far + 1);
+    SpectralBin* bins = bins_.data();
+    const Complex* nearTerm = nearTerm_.data();
+    const Complex* farTerm = farTerm_.data();
+    auto prepareBin = [&](size_t b) {
+        predictHorizontally(b);
+        predictNeighbourTerms(b, reach);
+    };
+    for (size_t b = 0; b < lead; ++b)
+        prepareBin(b);
+    for (size_t b = 0; b < count; ++b) {
+        if (b + lead < count)
+            prepareBin(b + lead);
+        Complex phase {};
+        if (b > 0) {
+            phase += mul(bins[b - 1].synth, nearTerm[b]);
+            if (b >= far)
+                phase += mul(bins[b - far].synth, farTerm[b]);
+        }
+        if (b + 1 < count) {
+            phase += mul(bins[b + 1].synth, std::conj(nearTerm[b + 1]));
+            if (b + far < count)
+                phase += mul(bins[b + far].synth, std::conj(farTerm[b + far]));
+        }
+        const Complex v = predictions_[b].value;
+        float n = squaredMagnitude(phase);
+        if (n <= kPredictionFloor) {
+            phase = v;
+            n = squaredMagnitude(v) + kPredictionFloor;
+        }
+        bins[b].synth = phase * magnitudeOfRatio(predictions_[b].energy / n);
+    }
+}
+
+// After a large gap: two draws per bin in [4 - t, t), downward then upward, in bin order.
+void SpectralMapper::predictWithDraws(float hopRatio)
+{
     const float t = std::max(hopRatio, 0.5f);
-    const bool random = t > 2.0f;
-    const float low = random ? 4.0f - t : -t;
+    const float low = 4.0f - t;
     const float scale = (t - low) * kTwoPowMinus31;
     auto draw = [&]() {
-        if (!random)
-            return t;
         rngState_ = nextRandom(rngState_);
         return static_cast<float>(rngState_ - 1) * scale + low;
     };
     const size_t count = binCount_;
     const size_t far = farNeighbour_;
     const float farF = static_cast<float>(far);
-    const size_t lead = std::min(count, far + 1);
     SpectralBin* bins = bins_.data();
     const float countF = static_cast<float>(count);
     const Complex* current = paddedCurrent_.data();
     auto currentAt = [&](float x) { return interpolate(current, countF, x); };
-    // The interpolated quantities as they stand now, each with a zero on either side.
-    for (size_t b = 0; b < count; ++b) {
-        paddedEnergy_[b + 1] = bins[b].energy;
-        paddedPrevious_[b + 1] = bins[b].previous;
-    }
 
-    for (size_t b = 0; b < lead; ++b)
+    for (size_t b = 0; b < count; ++b)
         predictHorizontally(b);
     for (size_t b = 0; b < count; ++b) {
-        if (b + lead < count)
-            predictHorizontally(b + lead);
         const Complex v = predictions_[b].value;
         const float s = binMap_[b].sourceBin;
         Complex phase {};
@@ -378,12 +530,22 @@ void SpectralMapper::predict(float hopRatio)
 
 void SpectralMapper::correctFormants()
 {
+    loadEnvelope();
+    smoothEnvelope();
+    applyEnvelopeCorrection();
+}
+
+// The unsmoothed envelope is the bin energies; the fundamental is estimated from it.
+void SpectralMapper::loadEnvelope()
+{
     std::fill(envelope_.begin(), envelope_.end(), 0.0f);
     for (size_t b = 0; b < binCount_; ++b)
         envelope_[b] = bins_[b].energy;
     fundamentalBin_ = estimateFundamental();
-    smoothEnvelope();
+}
 
+void SpectralMapper::applyEnvelopeCorrection()
+{
     const float size = static_cast<float>(fftSize_);
     const float count = static_cast<float>(binCount_);
     const float limit = settings.ratioLimit;
@@ -403,47 +565,19 @@ void SpectralMapper::correctFormants()
     }
 }
 
-// Peak-hold passes whose reach follows the fundamental spread each harmonic over the harmonic
-// spacing; the min passes then pull the result back down onto the peaks.
-void SpectralMapper::smoothEnvelope()
-{
-    const float decay = 1.0f - 1.0f / (1.0f + fundamentalBin_ / 2.0f);
-    const float growth = 1.0f / decay;
-    float* env = envelope_.data();
-    const size_t count = binCount_;
-    float e = 0.0f;
-    auto holdMax = [&](size_t b) {
-        const float held = e * decay;
-        e = held > env[b] ? held : env[b];
-        env[b] = e;
-    };
-    // A held value that is infinite or undefined (decay 0) yields the envelope itself.
-    auto holdMin = [&](size_t b) {
-        const float held = e * growth;
-        e = held < env[b] ? held : env[b];
-        env[b] = e;
-    };
-    for (int round = 0; round < 2; ++round) {
-        for (size_t b = count; b-- > 0;)
-            holdMax(b);
-        for (size_t b = 0; b < count; ++b)
-            holdMax(b);
-    }
-    for (size_t b = count; b-- > 0;)
-        holdMin(b);
-    for (size_t b = 0; b < count; ++b)
-        holdMin(b);
-}
-
 // The strongest local maximum, reduced modulo its distance to a strong neighbouring maximum, with a
 // loudness-weighted smoothing over frames so loud frames dominate.
 float SpectralMapper::estimateFundamental()
 {
     const float* env = envelope_.data();
     long i1 = 0, i2 = 0, i3 = 0;
+    float third = env[0];
     for (long b = 1; b + 1 < static_cast<long>(binCount_); ++b) {
         const float e = env[b];
-        if (!(e >= env[b - 1] && e > env[b + 1] && e > env[i3]))
+        // Evaluated without short cuts: few bins beat the third strongest maximum, but whether a bin
+        // is a local maximum is unpredictable on noisy spectra.
+        const bool candidate = (e >= env[b - 1]) & (e > env[b + 1]) & (e > third);
+        if (!candidate)
             continue;
         if (!(e > env[i2])) {
             i3 = b;
@@ -455,6 +589,7 @@ float SpectralMapper::estimateFundamental()
             i2 = i1;
             i1 = b;
         }
+        third = env[i3];
     }
     long p = i1;
     const float w = env[i1];

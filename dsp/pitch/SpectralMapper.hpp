@@ -76,13 +76,19 @@ private:
     void rotatePhases();
     void computeEnergies();
     void smoothEnergies();
+    void smoothEnvelope();
+    void smoothEnergiesAndEnvelope();
     void findPeaks();
     void buildMap();
     void setIdentityMap();
+    void loadEnvelope();
+    void applyEnvelopeCorrection();
     void predictHorizontally(size_t b);
+    void predictNeighbourTerms(size_t b, float reach);
     void predict(float hopRatio);
+    void predictSteadily(float hopRatio);
+    void predictWithDraws(float hopRatio);
     float estimateFundamental();
-    void smoothEnvelope();
     size_t clampToBins(float index) const;
 
     size_t binCount_ = 0;
@@ -95,20 +101,20 @@ private:
     std::vector<float> energySum_;
     std::vector<float> energySmooth_;
     std::vector<float> envelope_;
-    // Vertical prediction: offsets looking down and up from each bin, and the neighbour products
-    // that do not depend on this frame's results.
     size_t farNeighbour_ = 1; // W, the transform size over the hop, rounded
     // Copies of `current`, `previous` and `energy` with a zero bin on either side, so interpolation
     // needs no bounds checks.
     std::vector<std::complex<float>> paddedCurrent_;
     std::vector<std::complex<float>> paddedPrevious_;
     std::vector<float> paddedEnergy_;
-    std::vector<float> drawDown_;
-    std::vector<float> drawUp_;
-    std::vector<std::complex<float>> nearBelow_;
-    std::vector<std::complex<float>> farBelow_;
-    std::vector<std::complex<float>> nearAbove_;
-    std::vector<std::complex<float>> farAbove_;
+    // The per-bin phase advance over one hop, e^(i 2 pi f(b) H), accumulated once at setup.
+    std::vector<std::complex<float>> hopRotation_;
+    // Without random draws the look-up and look-down distances are the same for every bin, so the
+    // product a bin contributes looking down is, conjugated, the one its lower neighbour uses
+    // looking up: value(b) * conj(current at source(b) - d), and the same at W * d.
+    std::vector<std::complex<float>> nearTerm_;
+    std::vector<std::complex<float>> farTerm_;
+    std::vector<uint32_t> runStarts_;
     float fundamentalWeighted_ = 0.0f;
     float fundamentalWeight_ = 0.0f;
     float fundamentalBin_ = 0.0f;
