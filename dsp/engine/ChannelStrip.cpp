@@ -172,7 +172,8 @@ void ChannelStrip::resetAllUnits()
         resetUnit(t);
 }
 
-void ChannelStrip::render(int type, const float* input, const float* dry, float* out, int n)
+// Every unit but Pitch, which the caller has rendered already (see preparePitch).
+void ChannelStrip::render(int type, const float* dry, float* out, int n)
 {
     if (type == kEffectOff) {
         std::copy(dry, dry + n, out);
@@ -183,8 +184,6 @@ void ChannelStrip::render(int type, const float* input, const float* dry, float*
     const float p3 = param(controlPosition(type, 2));
     switch (type) {
     case kEffectPitch:
-        pitch_.setParameters(p1, p2, p3);
-        pitch_.process(input, out, n);
         break;
     case kEffectFilter:
         filter_.setParameters(p1, p2, p3);
@@ -220,6 +219,14 @@ bool ChannelStrip::outputIsBroken(const float* out, int n) const
 
 void ChannelStrip::process(const float* input, const float* dry, float* out, int n)
 {
+    beginBlock();
+    if (rendersPitch())
+        pitch_.process(input, preparePitch(), n);
+    finishBlock(dry, out, n);
+}
+
+void ChannelStrip::beginBlock()
+{
     const int32_t requested = requestedType();
     if (pendingType_ < 0 && requested != currentType_) {
         pendingType_ = requested;
@@ -227,10 +234,20 @@ void ChannelStrip::process(const float* input, const float* dry, float* out, int
         resetUnit(requested);
         holdSamples_ = requested == kEffectPitch ? pitchLatency_ : 0;
     }
+}
 
-    render(currentType_, input, dry, curBuffer_, n);
+float* ChannelStrip::preparePitch()
+{
+    pitch_.setParameters(param(controlPosition(kEffectPitch, 0)), param(controlPosition(kEffectPitch, 1)),
+        param(controlPosition(kEffectPitch, 2)));
+    return currentType_ == kEffectPitch ? curBuffer_ : nextBuffer_;
+}
+
+void ChannelStrip::finishBlock(const float* dry, float* out, int n)
+{
+    render(currentType_, dry, curBuffer_, n);
     if (pendingType_ >= 0)
-        render(pendingType_, input, dry, nextBuffer_, n);
+        render(pendingType_, dry, nextBuffer_, n);
 
     float targets[kNumSmoothed] = {};
     for (int t = 1; t < kNumEffectTypes; ++t)

@@ -25,6 +25,14 @@ public:
     // the plug-in latency (feeds every other effect and the dry path). n is 1..256.
     void process(const float* input, const float* dry, float* out, int n);
 
+    // The same block in steps, so the engine can run the Pitch units of all its strips together:
+    // beginBlock() decides a type switch; when rendersPitch(), the caller runs pitch() on `input`
+    // into the buffer that preparePitch() returns; finishBlock() renders the rest and mixes.
+    void beginBlock();
+    bool rendersPitch() const { return currentType_ == kEffectPitch || pendingType_ == kEffectPitch; }
+    float* preparePitch();
+    void finishBlock(const float* dry, float* out, int n);
+
     int32_t currentType() const { return currentType_; }
     int32_t pendingType() const { return pendingType_; }
     int pitchLatency() const { return pitchLatency_; }
@@ -47,7 +55,7 @@ private:
     Protection protectionFor(int type) const;
     void resetUnit(int type);
     void resetAllUnits();
-    void render(int type, const float* input, const float* dry, float* out, int n);
+    void render(int type, const float* dry, float* out, int n);
     bool outputIsBroken(const float* out, int n) const;
 
     PitchShifter pitch_;

@@ -108,6 +108,34 @@ float MidSideEngine::sidesLinkTarget() const
     return 1.0f;
 }
 
+// The strips' Pitch units run together: their frames fall on the same samples when the strips
+// switched to Pitch together, and run side by side they cost much less than one after the other.
+void MidSideEngine::renderStrips(int n)
+{
+    const float* inputs[kNumChannels];
+    inputs[kMid] = mid_;
+    inputs[kSideL] = side_;
+    inputs[kSideR] = side_;
+    PitchShifter* shifters[kNumChannels];
+    const float* pitchInputs[kNumChannels];
+    float* pitchOutputs[kNumChannels];
+    int pitchCount = 0;
+    for (int block = 0; block < kNumChannels; ++block) {
+        ChannelStrip& strip = strips_[block];
+        strip.beginBlock();
+        if (!strip.rendersPitch())
+            continue;
+        shifters[pitchCount] = &strip.pitch();
+        pitchInputs[pitchCount] = inputs[block];
+        pitchOutputs[pitchCount] = strip.preparePitch();
+        ++pitchCount;
+    }
+    PitchShifter::processTogether(shifters, pitchInputs, pitchOutputs, pitchCount, n);
+    strips_[kMid].finishBlock(delayedMid_, midOut_, n);
+    strips_[kSideL].finishBlock(delayedSide_, sideLOut_, n);
+    strips_[kSideR].finishBlock(delayedSide_, sideROut_, n);
+}
+
 void MidSideEngine::process(const float* inL, const float* inR, float* outL, float* outR, int n)
 {
     for (int i = 0; i < n; ++i) {
@@ -117,9 +145,7 @@ void MidSideEngine::process(const float* inL, const float* inR, float* outL, flo
     delayDrySignals(n);
     syncPhasers();
 
-    strips_[kMid].process(mid_, delayedMid_, midOut_, n);
-    strips_[kSideL].process(side_, delayedSide_, sideLOut_, n);
-    strips_[kSideR].process(side_, delayedSide_, sideROut_, n);
+    renderStrips(n);
 
     const bool clip = clipperEnabled();
     const float target = sidesLinkTarget();

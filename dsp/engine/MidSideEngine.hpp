@@ -34,6 +34,7 @@ private:
     float sidesLinkTarget() const;
     void syncPhasers();
     void delayDrySignals(int n);
+    void renderStrips(int n);
 
     ChannelStrip strips_[kNumChannels];
     std::vector<float> midDelayLine_;

@@ -77,28 +77,76 @@ void PitchShifter::updateSettings()
 
 void PitchShifter::process(const float* input, float* output, int frameCount)
 {
-    updateSettings();
-    if (handleSilence(input, output, frameCount))
-        return;
+    PitchShifter* self = this;
+    processGroup(&self, &input, &output, 1, frameCount);
+}
 
-    const int hop = static_cast<int>(stft_.hop());
-    int copied = 0;
+void PitchShifter::processTogether(
+    PitchShifter* const* shifters, const float* const* inputs, float* const* outputs, int count, int frameCount)
+{
+    constexpr int kGroup = static_cast<int>(SpectralMapper::kMaxGroup);
+    for (int first = 0; first < count; first += kGroup)
+        processGroup(shifters + first, inputs + first, outputs + first, std::min(kGroup, count - first), frameCount);
+}
+
+// The shifters walk through the block together: at each sample where any of them starts a frame,
+// all the frames due there run as one group, then every shifter reads its output up to the next
+// such sample.
+void PitchShifter::processGroup(
+    PitchShifter* const* shifters, const float* const* inputs, float* const* outputs, int count, int frameCount)
+{
+    constexpr size_t kGroup = SpectralMapper::kMaxGroup;
+    PitchShifter* active[kGroup];
+    const float* input[kGroup];
+    float* output[kGroup];
+    int copied[kGroup] = {};
+    int activeCount = 0;
+    for (int k = 0; k < count; ++k) {
+        PitchShifter& s = *shifters[k];
+        s.updateSettings();
+        if (s.handleSilence(inputs[k], outputs[k], frameCount))
+            continue;
+        active[activeCount] = &s;
+        input[activeCount] = inputs[k];
+        output[activeCount] = outputs[k];
+        ++activeCount;
+    }
+
     int i = 0;
     while (i < frameCount) {
-        if (samplesSinceFrame_ >= static_cast<uint64_t>(hop)) {
-            pushRecent(input, copied, i);
-            copied = i;
-            runFrame(i);
+        SpectralMapper* mappers[kGroup];
+        float hopRatios[kGroup];
+        PitchShifter* framed[kGroup];
+        size_t frames = 0;
+        for (int a = 0; a < activeCount; ++a) {
+            PitchShifter& s = *active[a];
+            if (s.samplesSinceFrame_ < s.stft_.hop())
+                continue;
+            s.pushRecent(input[a], copied[a], i);
+            copied[a] = i;
+            hopRatios[frames] = s.beginFrame(i);
+            mappers[frames] = &s.mapper_;
+            framed[frames++] = &s;
+        }
+        if (frames > 0) {
+            SpectralMapper::processFrames(mappers, hopRatios, frames);
+            for (size_t f = 0; f < frames; ++f)
+                framed[f]->finishFrame();
         }
         // Outputs up to the next frame start can be read in one go.
-        const int untilFrame = static_cast<int>(static_cast<uint64_t>(hop) - samplesSinceFrame_);
-        const int run = std::min(frameCount - i, untilFrame);
-        stft_.readOutput(output + i, static_cast<size_t>(run));
-        samplesSinceFrame_ += static_cast<uint64_t>(run);
+        int run = frameCount - i;
+        for (int a = 0; a < activeCount; ++a)
+            run = std::min(run, static_cast<int>(active[a]->stft_.hop() - active[a]->samplesSinceFrame_));
+        for (int a = 0; a < activeCount; ++a) {
+            active[a]->stft_.readOutput(output[a] + i, static_cast<size_t>(run));
+            active[a]->samplesSinceFrame_ += static_cast<uint64_t>(run);
+        }
         i += run;
     }
-    pushRecent(input, copied, frameCount);
-    lastFrameOffset_ -= frameCount;
+    for (int a = 0; a < activeCount; ++a) {
+        active[a]->pushRecent(input[a], copied[a], frameCount);
+        active[a]->lastFrameOffset_ -= frameCount;
+    }
 }
 
 // After 2 frame lengths of silence the shifter passes its input through and only keeps the input
@@ -137,8 +185,9 @@ void PitchShifter::pushRecent(const float* input, int begin, int end)
 }
 
 // A frame whose newest input is the sample before `offset`. After an irregular gap the previous
-// analysis is redone one hop back, and the gap sets the hop ratio of the phase prediction.
-void PitchShifter::runFrame(int offset)
+// analysis is redone one hop back, and the gap sets the hop ratio of the phase prediction, which
+// this returns for the mapper.
+float PitchShifter::beginFrame(int offset)
 {
     const int hop = static_cast<int>(stft_.hop());
     const int32_t gap = offset - lastFrameOffset_;
@@ -152,7 +201,11 @@ void PitchShifter::runFrame(int offset)
     }
     stft_.analyseFrame(0);
     mapper_.loadCurrent(stft_.bins());
-    mapper_.processFrame(hopRatio);
+    return hopRatio;
+}
+
+void PitchShifter::finishFrame()
+{
     mapper_.storeOutput(stft_.bins());
     stft_.synthesiseFrame();
 }

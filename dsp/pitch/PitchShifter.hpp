@@ -21,6 +21,11 @@ public:
     void setParameters(float pitch, float fine, float formant);
     // 1..256 frames of fully shifted signal.
     void process(const float* input, float* output, int frameCount);
+    // `count` shifters over one block of `frameCount` samples, each with its own input and output.
+    // Every shifter's output is exactly what its own process() would give; frames that fall on the
+    // same sample run side by side, which is faster than one after the other.
+    static void processTogether(
+        PitchShifter* const* shifters, const float* const* inputs, float* const* outputs, int count, int frameCount);
     // The frame length, in samples.
     int latency() const { return static_cast<int>(stft_.latency()); }
     // Reproducible random draws for tests and offline renders (value mod 2^31 - 1, 1 if that is 0).
@@ -32,7 +37,10 @@ private:
     void updateSettings();
     bool handleSilence(const float* input, float* output, int frameCount);
     void pushRecent(const float* input, int begin, int end);
-    void runFrame(int offset);
+    float beginFrame(int offset);
+    void finishFrame();
+    static void processGroup(
+        PitchShifter* const* shifters, const float* const* inputs, float* const* outputs, int count, int frameCount);
 
     double sampleRate_ = 48000.0;
     float pitchSemitones_ = 0.0f;

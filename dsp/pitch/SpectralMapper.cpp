@@ -1,6 +1,7 @@
 #include "pitch/SpectralMapper.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -170,33 +171,70 @@ float SpectralMapper::mapFrequency(float f) const
     return f <= limit ? f * ratio : f + (ratio - 1.0f) * limit;
 }
 
-// The peak smoothing and the envelope smoothing are independent recursions across the bins; run
-// together they overlap instead of waiting on each other's latency.
 void SpectralMapper::processFrame(float hopRatio)
 {
-    const bool mapped = settings.pitchRatio != 1.0f;
-    const bool formants = settings.formantRatio != 1.0f || (settings.anchorFormants && mapped);
+    SpectralMapper* self = this;
+    processFrames(&self, &hopRatio, 1);
+}
+
+// Mappers set up alike share the loops of their bin-to-bin recursions (the smoothing passes and
+// the vertical prediction), so those recursions overlap instead of each waiting on its own latency.
+// A mapper set up differently from the first of a group runs on its own.
+void SpectralMapper::processFrames(SpectralMapper* const* mappers, const float* hopRatios, size_t count)
+{
+    SpectralMapper* group[kMaxGroup];
+    float groupHopRatios[kMaxGroup];
+    size_t grouped = 0;
+    auto flush = [&]() {
+        if (grouped > 0)
+            processGroup(group, groupHopRatios, grouped);
+        grouped = 0;
+    };
+    for (size_t k = 0; k < count; ++k) {
+        SpectralMapper* m = mappers[k];
+        if (grouped > 0 && (m->binCount_ != group[0]->binCount_ || m->farNeighbour_ != group[0]->farNeighbour_))
+            flush();
+        group[grouped] = m;
+        groupHopRatios[grouped] = hopRatios[k];
+        if (++grouped == kMaxGroup)
+            flush();
+    }
+    flush();
+}
+
+void SpectralMapper::processGroup(SpectralMapper* const* mappers, const float* hopRatios, size_t count)
+{
+    for (size_t k = 0; k < count; ++k)
+        mappers[k]->beginFrame();
+    smoothGroup(mappers, count);
+    for (size_t k = 0; k < count; ++k)
+        mappers[k]->mapAndCorrect();
+    predictGroup(mappers, hopRatios, count);
+    for (size_t k = 0; k < count; ++k)
+        for (SpectralBin& bin : mappers[k]->bins_)
+            bin.previous = bin.current;
+}
+
+void SpectralMapper::beginFrame()
+{
+    mapped_ = settings.pitchRatio != 1.0f;
+    formants_ = settings.formantRatio != 1.0f || (settings.anchorFormants && mapped_);
     rotatePhases();
     computeEnergies();
-    if (formants)
+    if (formants_)
         loadEnvelope();
-    if (mapped && formants)
-        smoothEnergiesAndEnvelope();
-    else if (mapped)
-        smoothEnergies();
-    else if (formants)
-        smoothEnvelope();
-    if (mapped) {
+}
+
+void SpectralMapper::mapAndCorrect()
+{
+    if (mapped_) {
         findPeaks();
         buildMap();
     } else {
         setIdentityMap();
     }
-    if (formants)
+    if (formants_)
         applyEnvelopeCorrection();
-    predict(hopRatio);
-    for (SpectralBin& bin : bins_)
-        bin.previous = bin.current;
 }
 
 // Advances `previous` and `synth` of every bin by the phase a steady partial at the bin's centre
@@ -206,8 +244,11 @@ void SpectralMapper::rotatePhases()
     const Complex* rotation = hopRotation_.data();
     SpectralBin* bins = bins_.data();
     for (size_t b = 0; b < binCount_; ++b) {
-        bins[b].previous = mul(bins[b].previous, rotation[b]);
-        bins[b].synth = mul(bins[b].synth, rotation[b]);
+        const Complex previous = bins[b].previous;
+        const Complex synth = bins[b].synth;
+        const Complex r = rotation[b];
+        bins[b].previous = mul(previous, r);
+        bins[b].synth = mul(synth, r);
     }
 }
 
@@ -255,62 +296,98 @@ struct EnvelopeSmoother {
         e = held < values[b] ? held : values[b];
         values[b] = e;
     }
-    void minPasses(size_t count)
-    {
-        for (size_t b = count; b-- > 0;)
-            holdMin(b);
-        for (size_t b = 0; b < count; ++b)
-            holdMin(b);
-    }
 };
+
+// The first four passes of both smoothers run in the same directions, so every smoother of the
+// group steps in the same loops; the counts are fixed at compile time so the running values stay
+// in registers.
+template <size_t E, size_t V>
+void runSmoothers(std::array<EnergySmoother, E> energy, std::array<EnvelopeSmoother, V> envelope, size_t count)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (size_t b = count; b-- > 0;) {
+            for (EnergySmoother& s : energy)
+                s.step(b);
+            for (EnvelopeSmoother& s : envelope)
+                s.holdMax(b);
+        }
+        for (size_t b = 0; b < count; ++b) {
+            for (EnergySmoother& s : energy)
+                s.step(b);
+            for (EnvelopeSmoother& s : envelope)
+                s.holdMax(b);
+        }
+    }
+    for (size_t b = count; b-- > 0;)
+        for (EnvelopeSmoother& s : envelope)
+            s.holdMin(b);
+    for (size_t b = 0; b < count; ++b)
+        for (EnvelopeSmoother& s : envelope)
+            s.holdMin(b);
+}
+
+template <size_t E, size_t V>
+void runSmoothersFrom(const EnergySmoother* energy, const EnvelopeSmoother* envelope, size_t count)
+{
+    std::array<EnergySmoother, E> e {};
+    std::array<EnvelopeSmoother, V> v {};
+    std::copy(energy, energy + E, e.begin());
+    std::copy(envelope, envelope + V, v.begin());
+    runSmoothers(e, v, count);
+}
+
+template <size_t E>
+void runSmoothersWithEnvelopes(const EnergySmoother* energy, const EnvelopeSmoother* envelope, size_t v, size_t count)
+{
+    switch (v) {
+    case 0:
+        return runSmoothersFrom<E, 0>(energy, envelope, count);
+    case 1:
+        return runSmoothersFrom<E, 1>(energy, envelope, count);
+    case 2:
+        return runSmoothersFrom<E, 2>(energy, envelope, count);
+    default:
+        return runSmoothersFrom<E, 3>(energy, envelope, count);
+    }
+}
+
+void runSmoothers(const EnergySmoother* energy, size_t e, const EnvelopeSmoother* envelope, size_t v, size_t count)
+{
+    static_assert(SpectralMapper::kMaxGroup == 3, "one case per group size");
+    switch (e) {
+    case 0:
+        return runSmoothersWithEnvelopes<0>(energy, envelope, v, count);
+    case 1:
+        return runSmoothersWithEnvelopes<1>(energy, envelope, v, count);
+    case 2:
+        return runSmoothersWithEnvelopes<2>(energy, envelope, v, count);
+    default:
+        return runSmoothersWithEnvelopes<3>(energy, envelope, v, count);
+    }
+}
 
 } // namespace
 
-void SpectralMapper::smoothEnergies()
+// Peaks are found on energies smoothed across frequency; the envelope is smoothed with a reach
+// that follows the fundamental.
+void SpectralMapper::smoothGroup(SpectralMapper* const* mappers, size_t count)
 {
-    std::copy(energySum_.begin(), energySum_.end(), energySmooth_.begin());
-    EnergySmoother energy {
-        energySmooth_.data(), 1.0f / (1.0f + 0.5f * static_cast<float>(fftSize_) / static_cast<float>(hop_))};
-    for (int round = 0; round < 2; ++round) {
-        for (size_t b = binCount_; b-- > 0;)
-            energy.step(b);
-        for (size_t b = 0; b < binCount_; ++b)
-            energy.step(b);
-    }
-}
-
-void SpectralMapper::smoothEnvelope()
-{
-    const float decay = 1.0f - 1.0f / (1.0f + fundamentalBin_ / 2.0f);
-    EnvelopeSmoother envelope {envelope_.data(), decay, 1.0f / decay};
-    for (int round = 0; round < 2; ++round) {
-        for (size_t b = binCount_; b-- > 0;)
-            envelope.holdMax(b);
-        for (size_t b = 0; b < binCount_; ++b)
-            envelope.holdMax(b);
-    }
-    envelope.minPasses(binCount_);
-}
-
-// Both smoothers' first four passes run in the same directions, so they share the loops.
-void SpectralMapper::smoothEnergiesAndEnvelope()
-{
-    std::copy(energySum_.begin(), energySum_.end(), energySmooth_.begin());
-    EnergySmoother energy {
-        energySmooth_.data(), 1.0f / (1.0f + 0.5f * static_cast<float>(fftSize_) / static_cast<float>(hop_))};
-    const float decay = 1.0f - 1.0f / (1.0f + fundamentalBin_ / 2.0f);
-    EnvelopeSmoother envelope {envelope_.data(), decay, 1.0f / decay};
-    for (int round = 0; round < 2; ++round) {
-        for (size_t b = binCount_; b-- > 0;) {
-            energy.step(b);
-            envelope.holdMax(b);
+    EnergySmoother energy[kMaxGroup] {};
+    EnvelopeSmoother envelope[kMaxGroup] {};
+    size_t e = 0, v = 0;
+    for (size_t k = 0; k < count; ++k) {
+        SpectralMapper& m = *mappers[k];
+        if (m.mapped_) {
+            std::copy(m.energySum_.begin(), m.energySum_.end(), m.energySmooth_.begin());
+            const float slew = 1.0f / (1.0f + 0.5f * static_cast<float>(m.fftSize_) / static_cast<float>(m.hop_));
+            energy[e++] = {m.energySmooth_.data(), slew};
         }
-        for (size_t b = 0; b < binCount_; ++b) {
-            energy.step(b);
-            envelope.holdMax(b);
+        if (m.formants_) {
+            const float decay = 1.0f - 1.0f / (1.0f + m.fundamentalBin_ / 2.0f);
+            envelope[v++] = {m.envelope_.data(), decay, 1.0f / decay};
         }
     }
-    envelope.minPasses(binCount_);
+    runSmoothers(energy, e, envelope, v, mappers[0]->binCount_);
 }
 
 // A peak is a run of bins standing above the smoothed energy; it is placed at its energy centroid.
@@ -423,65 +500,96 @@ inline void SpectralMapper::predictNeighbourTerms(size_t b, float reach)
 // Each output bin takes its phase from its neighbours one and W bins away, each turned by the phase
 // difference the analysis shows across that distance, and the energy the map asks for. After a
 // large gap (hopRatio > 2) the distance is drawn at random, which decorrelates the restart.
-void SpectralMapper::predict(float hopRatio)
+void SpectralMapper::predictGroup(SpectralMapper* const* mappers, const float* hopRatios, size_t count)
 {
-    // The interpolated quantities as they stand now, each with a zero on either side.
-    for (size_t b = 0; b < binCount_; ++b) {
-        paddedEnergy_[b + 1] = bins_[b].energy;
-        paddedPrevious_[b + 1] = bins_[b].previous;
+    SpectralMapper* steady[kMaxGroup];
+    float reach[kMaxGroup];
+    size_t steadyCount = 0;
+    for (size_t k = 0; k < count; ++k) {
+        SpectralMapper& m = *mappers[k];
+        // The interpolated quantities as they stand now, each with a zero on either side.
+        for (size_t b = 0; b < m.binCount_; ++b) {
+            m.paddedEnergy_[b + 1] = m.bins_[b].energy;
+            m.paddedPrevious_[b + 1] = m.bins_[b].previous;
+        }
+        const float t = std::max(hopRatios[k], 0.5f);
+        if (t > 2.0f) {
+            m.predictWithDraws(t);
+        } else {
+            steady[steadyCount] = &m;
+            reach[steadyCount++] = t;
+        }
     }
-    if (std::max(hopRatio, 0.5f) > 2.0f)
-        predictWithDraws(hopRatio);
-    else
-        predictSteadily(hopRatio);
+    static_assert(kMaxGroup == 3, "one case per group size");
+    switch (steadyCount) {
+    case 0:
+        break;
+    case 1:
+        predictSteadily<1>(steady, reach);
+        break;
+    case 2:
+        predictSteadily<2>(steady, reach);
+        break;
+    default:
+        predictSteadily<3>(steady, reach);
+        break;
+    }
+}
+
+// Phase from the neighbours, with this frame's energy, for bin b; the lower neighbours are final,
+// the upper ones still hold their horizontal predictions.
+inline void SpectralMapper::predictVertically(size_t b)
+{
+    const size_t count = binCount_;
+    const size_t far = farNeighbour_;
+    SpectralBin* bins = bins_.data();
+    Complex phase {};
+    if (b > 0) {
+        phase += mul(bins[b - 1].synth, nearTerm_[b]);
+        if (b >= far)
+            phase += mul(bins[b - far].synth, farTerm_[b]);
+    }
+    if (b + 1 < count) {
+        phase += mul(bins[b + 1].synth, std::conj(nearTerm_[b + 1]));
+        if (b + far < count)
+            phase += mul(bins[b + far].synth, std::conj(farTerm_[b + far]));
+    }
+    const Complex v = predictions_[b].value;
+    float n = squaredMagnitude(phase);
+    if (n <= kPredictionFloor) {
+        phase = v;
+        n = squaredMagnitude(v) + kPredictionFloor;
+    }
+    bins[b].synth = phase * magnitudeOfRatio(predictions_[b].energy / n);
 }
 
 // Without draws the distance is the same for every bin. The bin-to-bin chain of the vertical step
 // is the slow part, so the independent work for bin b + W + 1 (the furthest the step of bin b
-// reads) runs in the same loop and fills its latency.
-void SpectralMapper::predictSteadily(float hopRatio)
+// reads) runs in the same loop and fills its latency, as do the chains of the other mappers.
+// Grouped mappers have the same bin count and W.
+template <size_t K> void SpectralMapper::predictSteadily(SpectralMapper* const* mappers, const float* reach)
 {
-    const float reach = std::max(hopRatio, 0.5f);
-    const size_t count = binCount_;
-    const size_t far = farNeighbour_;
-    const size_t lead = std::min(count, far + 1);
-    SpectralBin* bins = bins_.data();
-    const Complex* nearTerm = nearTerm_.data();
-    const Complex* farTerm = farTerm_.data();
+    const size_t count = mappers[0]->binCount_;
+    const size_t lead = std::min(count, mappers[0]->farNeighbour_ + 1);
     auto prepareBin = [&](size_t b) {
-        predictHorizontally(b);
-        predictNeighbourTerms(b, reach);
+        for (size_t k = 0; k < K; ++k) {
+            mappers[k]->predictHorizontally(b);
+            mappers[k]->predictNeighbourTerms(b, reach[k]);
+        }
     };
     for (size_t b = 0; b < lead; ++b)
         prepareBin(b);
     for (size_t b = 0; b < count; ++b) {
         if (b + lead < count)
             prepareBin(b + lead);
-        Complex phase {};
-        if (b > 0) {
-            phase += mul(bins[b - 1].synth, nearTerm[b]);
-            if (b >= far)
-                phase += mul(bins[b - far].synth, farTerm[b]);
-        }
-        if (b + 1 < count) {
-            phase += mul(bins[b + 1].synth, std::conj(nearTerm[b + 1]));
-            if (b + far < count)
-                phase += mul(bins[b + far].synth, std::conj(farTerm[b + far]));
-        }
-        const Complex v = predictions_[b].value;
-        float n = squaredMagnitude(phase);
-        if (n <= kPredictionFloor) {
-            phase = v;
-            n = squaredMagnitude(v) + kPredictionFloor;
-        }
-        bins[b].synth = phase * magnitudeOfRatio(predictions_[b].energy / n);
+        for (size_t k = 0; k < K; ++k)
+            mappers[k]->predictVertically(b);
     }
 }
 
 // After a large gap: two draws per bin in [4 - t, t), downward then upward, in bin order.
-void SpectralMapper::predictWithDraws(float hopRatio)
+void SpectralMapper::predictWithDraws(float t)
 {
-    const float t = std::max(hopRatio, 0.5f);
     const float low = 4.0f - t;
     const float scale = (t - low) * kTwoPowMinus31;
     auto draw = [&]() {
@@ -531,7 +639,9 @@ void SpectralMapper::predictWithDraws(float hopRatio)
 void SpectralMapper::correctFormants()
 {
     loadEnvelope();
-    smoothEnvelope();
+    const float decay = 1.0f - 1.0f / (1.0f + fundamentalBin_ / 2.0f);
+    const EnvelopeSmoother envelope {envelope_.data(), decay, 1.0f / decay};
+    runSmoothers(nullptr, 0, &envelope, 1, binCount_);
     applyEnvelopeCorrection();
 }
 

@@ -59,6 +59,11 @@ public:
     void storeOutput(std::complex<float>* spectrum) const;
     // `hopRatio`: hop over the input samples since the previous frame (1 in steady state).
     void processFrame(float hopRatio);
+    // The frames of several mappers that fall on the same sample, each with its own hop ratio.
+    // Each mapper ends exactly as its own processFrame would leave it; up to kMaxGroup mappers
+    // set up alike run side by side, which is faster than one after the other.
+    static void processFrames(SpectralMapper* const* mappers, const float* hopRatios, size_t count);
+    static constexpr size_t kMaxGroup = 3;
     // Rescales bin energies so the output envelope is the input's moved by formantRatio.
     void correctFormants();
 
@@ -73,11 +78,14 @@ public:
 
 private:
     float mapFrequency(float f) const;
+    static void processGroup(SpectralMapper* const* mappers, const float* hopRatios, size_t count);
+    static void smoothGroup(SpectralMapper* const* mappers, size_t count);
+    static void predictGroup(SpectralMapper* const* mappers, const float* hopRatios, size_t count);
+    template <size_t K> static void predictSteadily(SpectralMapper* const* mappers, const float* reach);
+    void beginFrame();
+    void mapAndCorrect();
     void rotatePhases();
     void computeEnergies();
-    void smoothEnergies();
-    void smoothEnvelope();
-    void smoothEnergiesAndEnvelope();
     void findPeaks();
     void buildMap();
     void setIdentityMap();
@@ -85,15 +93,16 @@ private:
     void applyEnvelopeCorrection();
     void predictHorizontally(size_t b);
     void predictNeighbourTerms(size_t b, float reach);
-    void predict(float hopRatio);
-    void predictSteadily(float hopRatio);
-    void predictWithDraws(float hopRatio);
+    void predictVertically(size_t b);
+    void predictWithDraws(float reach);
     float estimateFundamental();
     size_t clampToBins(float index) const;
 
     size_t binCount_ = 0;
     size_t fftSize_ = 0;
     size_t hop_ = 0;
+    bool mapped_ = false; // this frame moves partials (pitch ratio not 1)
+    bool formants_ = false; // this frame corrects the envelope
     std::vector<SpectralBin> bins_;
     std::vector<BinPrediction> predictions_;
     std::vector<BinMapping> binMap_;

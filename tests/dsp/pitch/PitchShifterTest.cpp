@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -309,6 +310,75 @@ TEST(PitchShifter, OutputIsReproducibleFromTheSeed)
     EXPECT_EQ(render(7, 0.0f), reference);
     EXPECT_EQ(render(7, 0.004f), reference);
     EXPECT_NE(render(7, 0.006f), reference);
+}
+
+// Shifters run as a group (as the engine runs its strips) give exactly what each gives alone, with
+// mixed settings and rates, a restart with random draws, silence mode, frames on different samples,
+// irregular blocks, and more shifters than one group holds.
+TEST(PitchShifter, ShiftersRunTogetherGiveEachTheOutputItGivesAlone)
+{
+    struct Setup {
+        double rate;
+        float pitch, fine, formant;
+        int startAfterBlocks; // a reset here puts its frames on other samples and restarts with draws
+    };
+    const Setup setups[] = {{kRate, 5.0f, 0.0f, -5.0f, 0}, {kRate, 5.0f, 0.0f, 0.0f, 3}, {kRate, 0.0f, 0.0f, 3.0f, 0},
+        {96000.0, -7.0f, 30.0f, 0.0f, 0}, {kRate, 0.0f, 0.0f, 0.0f, 7}};
+    constexpr int kCount = 5;
+    const size_t length = 60000;
+    std::vector<std::vector<float>> inputs;
+    inputs.push_back(formantTone(length));
+    inputs.push_back(sine(330.0, kRate, length));
+    std::vector<float> chord = sine(220.0, kRate, length, 0.3f);
+    const std::vector<float> fifth = sine(330.0, kRate, length, 0.2f);
+    for (size_t n = 0; n < length; ++n)
+        chord[n] += fifth[n];
+    inputs.push_back(chord);
+    inputs.push_back(sine(1000.0, 96000.0, length));
+    std::vector<float> gapped = formantTone(length);
+    std::fill(gapped.begin() + 10000, gapped.begin() + 30000, 0.0f); // long enough for silence mode
+    inputs.push_back(gapped);
+
+    std::vector<int> blocks;
+    uint32_t state = 99;
+    for (size_t total = 0; total < length;) {
+        state = state * 1664525u + 1013904223u;
+        blocks.push_back(static_cast<int>(std::min<size_t>(1 + (state >> 8) % kBlock, length - total)));
+        total += static_cast<size_t>(blocks.back());
+    }
+    auto render = [&](bool together) {
+        std::vector<PitchShifter> shifters;
+        for (const Setup& s : setups)
+            shifters.push_back(preparedShifter(s.pitch, s.fine, s.formant, s.rate));
+        std::vector<std::vector<float>> outputs(kCount, std::vector<float>(length));
+        size_t at = 0;
+        for (size_t block = 0; block < blocks.size(); ++block) {
+            PitchShifter* group[kCount];
+            const float* in[kCount];
+            float* out[kCount];
+            for (int k = 0; k < kCount; ++k) {
+                if (static_cast<int>(block) == setups[k].startAfterBlocks && block > 0)
+                    shifters[size_t(k)].reset();
+                group[k] = &shifters[size_t(k)];
+                in[k] = inputs[size_t(k)].data() + at;
+                out[k] = outputs[size_t(k)].data() + at;
+            }
+            if (together) {
+                PitchShifter::processTogether(group, in, out, kCount, blocks[block]);
+            } else {
+                for (int k = 0; k < kCount; ++k)
+                    group[k]->process(in[k], out[k], blocks[block]);
+            }
+            at += static_cast<size_t>(blocks[block]);
+        }
+        return outputs;
+    };
+    const auto alone = render(false);
+    const auto together = render(true);
+    for (int k = 0; k < kCount; ++k) {
+        EXPECT_GT(meanSquare(alone[size_t(k)], length / 2, length), 1e-4) << "shifter " << k;
+        EXPECT_EQ(together[size_t(k)], alone[size_t(k)]) << "shifter " << k;
+    }
 }
 
 } // namespace
