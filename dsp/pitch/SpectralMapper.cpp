@@ -11,6 +11,15 @@
 #pragma GCC optimize("no-tree-slp-vectorize")
 #endif
 
+// The per-bin arithmetic below must be inlined wherever it is used: the complex values would
+// otherwise pass through memory, and the bin loops are long enough for the compiler to give up
+// inlining on its own.
+#if defined(__GNUC__)
+#define MIRRAFEX_INLINE inline __attribute__((always_inline))
+#else
+#define MIRRAFEX_INLINE inline
+#endif
+
 namespace mirrafex {
 
 namespace {
@@ -29,31 +38,31 @@ constexpr float kEnvelopeFloor = 1e-30f;
 constexpr float kFundamentalSmoothing = 0.25f;
 
 // Plain products: std::complex's operator* takes a slow path for infinities that is never needed here.
-inline Complex mul(Complex a, Complex b)
+MIRRAFEX_INLINE Complex mul(Complex a, Complex b)
 {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
 // a * conj(b)
-inline Complex mulConj(Complex a, Complex b)
+MIRRAFEX_INLINE Complex mulConj(Complex a, Complex b)
 {
     return {a.real() * b.real() + a.imag() * b.imag(), a.imag() * b.real() - a.real() * b.imag()};
 }
 
-inline float squaredMagnitude(Complex a)
+MIRRAFEX_INLINE float squaredMagnitude(Complex a)
 {
     return a.real() * a.real() + a.imag() * a.imag();
 }
 
 // Square root of an energy ratio; ratios below the smallest normal float count as 0.
-inline float magnitudeOfRatio(float ratio)
+MIRRAFEX_INLINE float magnitudeOfRatio(float ratio)
 {
     return std::fabs(ratio) < kSmallestNormal ? 0.0f : std::sqrt(ratio);
 }
 
 // Linear interpolation at fractional bin x of a per-bin quantity stored with one zero on each side
 // (bin j at padded[j + 1]); bins outside 0 .. B-1 count as 0.
-template <typename T> inline T interpolate(const T* padded, float count, float x)
+template <typename T> MIRRAFEX_INLINE T interpolate(const T* padded, float count, float x)
 {
     if (!(x >= -1.0f && x < count))
         return T {};
@@ -112,6 +121,9 @@ void SpectralMapper::setup(size_t binCount, size_t fftSize, size_t hop)
     paddedPrevious_.assign(binCount + 2, {});
     paddedEnergy_.assign(binCount + 2, 0.0f);
     nearTerm_.assign(binCount, {});
+    envelopeSourceIndex_.assign(binCount, 0);
+    envelopeSourceFraction_.assign(binCount, 0.0f);
+    envelopeSourcesValid_ = false;
     farTerm_.assign(binCount, {});
     runStarts_.assign(binCount / 2 + 2, 0);
     farNeighbour_ = static_cast<size_t>(std::round(static_cast<float>(fftSize) / static_cast<float>(hop)));
@@ -164,7 +176,7 @@ void SpectralMapper::storeOutput(std::complex<float>* spectrum) const
 
 // Below the limit partials keep their harmonic relation; above it the spectrum is shifted by a
 // constant, continuous at the limit.
-float SpectralMapper::mapFrequency(float f) const
+MIRRAFEX_INLINE float SpectralMapper::mapFrequency(float f) const
 {
     const float ratio = settings.pitchRatio;
     const float limit = settings.ratioLimit;
@@ -422,7 +434,7 @@ void SpectralMapper::findPeaks()
     }
 }
 
-size_t SpectralMapper::clampToBins(float index) const
+MIRRAFEX_INLINE size_t SpectralMapper::clampToBins(float index) const
 {
     if (!(index > 0.0f))
         return 0;
@@ -471,7 +483,7 @@ void SpectralMapper::setIdentityMap()
 
 // Continues output bin b from its previous value by the input's phase advance at the source
 // position. The magnitude is replaced in the vertical pass; the division only keeps it in range.
-inline void SpectralMapper::predictHorizontally(size_t b)
+MIRRAFEX_INLINE void SpectralMapper::predictHorizontally(size_t b)
 {
     const float count = static_cast<float>(binCount_);
     const BinMapping m = binMap_[b];
@@ -488,7 +500,7 @@ inline void SpectralMapper::predictHorizontally(size_t b)
 
 // The products that turn a neighbour's value by the analysis phase difference across `reach` bins
 // (and W * reach), looking down from bin b.
-inline void SpectralMapper::predictNeighbourTerms(size_t b, float reach)
+MIRRAFEX_INLINE void SpectralMapper::predictNeighbourTerms(size_t b, float reach)
 {
     const float count = static_cast<float>(binCount_);
     const Complex v = predictions_[b].value;
@@ -538,7 +550,7 @@ void SpectralMapper::predictGroup(SpectralMapper* const* mappers, const float* h
 
 // Phase from the neighbours, with this frame's energy, for bin b; the lower neighbours are final,
 // the upper ones still hold their horizontal predictions.
-inline void SpectralMapper::predictVertically(size_t b)
+MIRRAFEX_INLINE void SpectralMapper::predictVertically(size_t b)
 {
     const size_t count = binCount_;
     const size_t far = farNeighbour_;
@@ -656,23 +668,52 @@ void SpectralMapper::loadEnvelope()
 
 void SpectralMapper::applyEnvelopeCorrection()
 {
+    if (!envelopeSourcesFitSettings())
+        locateEnvelopeSources();
+    const float* env = envelope_.data();
+    const uint32_t* index = envelopeSourceIndex_.data();
+    const float* fraction = envelopeSourceFraction_.data();
+    for (size_t b = 0; b < binCount_; ++b) {
+        const uint32_t i = index[b];
+        const float wanted = env[i] + (env[i + 1] - env[i]) * fraction[b];
+        bins_[b].energy = bins_[b].energy * wanted / (env[b] + kEnvelopeFloor);
+    }
+}
+
+bool SpectralMapper::envelopeSourcesFitSettings() const
+{
+    const MapperSettings& located = envelopeSourcesSettings_;
+    return envelopeSourcesValid_ && located.pitchRatio == settings.pitchRatio
+        && located.ratioLimit == settings.ratioLimit && located.formantRatio == settings.formantRatio
+        && located.formantRatioInverse == settings.formantRatioInverse;
+}
+
+// Where the envelope is read for each bin: its destination under the frequency map, mapped back
+// with the formant ratio in place of the pitch ratio. It only changes with the ratios, so it is
+// kept from frame to frame.
+void SpectralMapper::locateEnvelopeSources()
+{
     const float size = static_cast<float>(fftSize_);
     const float count = static_cast<float>(binCount_);
     const float limit = settings.ratioLimit;
     for (size_t b = 0; b < binCount_; ++b) {
         const float f = mapFrequency((static_cast<float>(b) + 0.5f) / size);
-        // The frequency map inverted with the formant ratio in place of the pitch ratio.
         const float g = f * settings.formantRatioInverse;
         const float source = g > limit ? f + (1.0f - settings.formantRatio) * limit : g;
         const float s = size * source - 0.5f;
-        float wanted = 0.0f;
-        if (s >= 0.0f) { // sources below bin -1/2 carry nothing
+        // Sources below bin -1/2 carry nothing: they read the zero entry past the top.
+        uint32_t i = static_cast<uint32_t>(binCount_);
+        float fraction = 0.0f;
+        if (s >= 0.0f) {
             const float x = std::min(s, count);
-            const size_t i = static_cast<size_t>(x);
-            wanted = envelope_[i] + (envelope_[i + 1] - envelope_[i]) * (x - static_cast<float>(i));
+            i = static_cast<uint32_t>(x);
+            fraction = x - static_cast<float>(i);
         }
-        bins_[b].energy = bins_[b].energy * wanted / (envelope_[b] + kEnvelopeFloor);
+        envelopeSourceIndex_[b] = i;
+        envelopeSourceFraction_[b] = fraction;
     }
+    envelopeSourcesSettings_ = settings;
+    envelopeSourcesValid_ = true;
 }
 
 // The strongest local maximum, reduced modulo its distance to a strong neighbouring maximum, with a

@@ -91,6 +91,8 @@ private:
     void setIdentityMap();
     void loadEnvelope();
     void applyEnvelopeCorrection();
+    bool envelopeSourcesFitSettings() const;
+    void locateEnvelopeSources();
     void predictHorizontally(size_t b);
     void predictNeighbourTerms(size_t b, float reach);
     void predictVertically(size_t b);
@@ -124,6 +126,12 @@ private:
     std::vector<std::complex<float>> nearTerm_;
     std::vector<std::complex<float>> farTerm_;
     std::vector<uint32_t> runStarts_;
+    // Per bin, the envelope position its corrected energy is read from, for the ratios in
+    // envelopeSourcesSettings_.
+    std::vector<uint32_t> envelopeSourceIndex_;
+    std::vector<float> envelopeSourceFraction_;
+    MapperSettings envelopeSourcesSettings_;
+    bool envelopeSourcesValid_ = false;
     float fundamentalWeighted_ = 0.0f;
     float fundamentalWeight_ = 0.0f;
     float fundamentalBin_ = 0.0f;

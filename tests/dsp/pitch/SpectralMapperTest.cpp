@@ -92,5 +92,37 @@ TEST(SpectralMapper, LonePartialBecomesOnePeakMovedByThePitchRatio)
     EXPECT_NEAR(double(loudest), expectedTarget, 0.5);
 }
 
+// The envelope correction of a frame depends on that frame's ratios only, not on the ratios of the
+// frames before it.
+TEST(SpectralMapper, EnvelopeCorrectionFollowsAChangeOfRatios)
+{
+    std::vector<std::complex<float>> spectrum(kBins);
+    for (size_t b = 0; b < kBins; ++b) {
+        const float harmonic = (b % 40 == 20) ? 1.0f : 0.01f;
+        spectrum[b] = {harmonic / (1.0f + 0.002f * static_cast<float>(b)), 0.0f};
+    }
+    auto setRatios = [](SpectralMapper& mapper, float pitchRatio, float formantRatio) {
+        mapper.settings.pitchRatio = pitchRatio;
+        mapper.settings.formantRatio = formantRatio;
+        mapper.settings.formantRatioInverse = 1.0f / formantRatio;
+        mapper.settings.anchorFormants = true;
+    };
+    SpectralMapper changed = preparedMapper(1.0f);
+    SpectralMapper steady = preparedMapper(1.0f);
+    setRatios(changed, 1.5f, 1.0f);
+    setRatios(steady, 1.2f, 0.8f);
+    for (SpectralMapper* mapper : {&changed, &steady}) {
+        mapper->loadCurrent(spectrum.data());
+        mapper->processFrame(1.0f);
+    }
+    setRatios(changed, 1.2f, 0.8f);
+    for (SpectralMapper* mapper : {&changed, &steady}) {
+        mapper->loadCurrent(spectrum.data());
+        mapper->processFrame(1.0f);
+    }
+    for (size_t b = 0; b < kBins; ++b)
+        ASSERT_EQ(changed.bins()[b].energy, steady.bins()[b].energy) << "bin " << b;
+}
+
 } // namespace
 } // namespace mirrafex
