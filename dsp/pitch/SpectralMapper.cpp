@@ -75,6 +75,79 @@ template <typename T> MIRRAFEX_INLINE T interpolate(const T* padded, float count
     return lo + (hi - lo) * r;
 }
 
+#if defined(__GNUC__)
+#define MIRRAFEX_BIN_VECTORS 1
+// Four bins at a time, in the compiler's portable vector types. Every lane runs exactly the
+// operations of the scalar helpers above, in the same order, so the results are the same bits.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Int4 __attribute__((vector_size(16)));
+constexpr size_t kLanes = 4;
+
+struct Complex4 {
+    Float4 re;
+    Float4 im;
+};
+
+MIRRAFEX_INLINE Complex4 mul(Complex4 a, Complex4 b)
+{
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+MIRRAFEX_INLINE Complex4 mulConj(Complex4 a, Complex4 b)
+{
+    return {a.re * b.re + a.im * b.im, a.im * b.re - a.re * b.im};
+}
+
+MIRRAFEX_INLINE Float4 select(Int4 mask, Float4 ifSet, Float4 ifClear)
+{
+    return reinterpret_cast<Float4>((mask & reinterpret_cast<Int4>(ifSet)) | (~mask & reinterpret_cast<Int4>(ifClear)));
+}
+
+// interpolate() split in two: where to read (floor and fraction, and whether x lies inside), then
+// the reads, so one position serves several quantities.
+struct Positions4 {
+    Int4 index;
+    Float4 fraction;
+    Int4 inside;
+};
+
+MIRRAFEX_INLINE Positions4 locate(Float4 x, float count)
+{
+    const Int4 inside = (x >= -1.0f) & (x < count);
+    const Float4 clamped = select(inside, x, Float4 {}); // outside lanes read a valid bin, then drop it
+    Int4 index = __builtin_convertvector(clamped, Int4);
+    index += __builtin_convertvector(index, Float4) > clamped; // a true comparison is -1
+    return {index, clamped - __builtin_convertvector(index, Float4), inside};
+}
+
+// Lane j gathers field(p[j]) from the element each lane points at.
+template <typename T, typename Field> MIRRAFEX_INLINE Float4 gather(const T* const (&p)[kLanes], Field field)
+{
+    return Float4 {field(*p[0]), field(*p[1]), field(*p[2]), field(*p[3])};
+}
+
+MIRRAFEX_INLINE Float4 interpolate(const float* padded, const Positions4& at)
+{
+    const float* const p[kLanes]
+        = {padded + at.index[0] + 1, padded + at.index[1] + 1, padded + at.index[2] + 1, padded + at.index[3] + 1};
+    const Float4 lo = gather(p, [](const float& x) { return x; });
+    const Float4 hi = gather(p, [](const float& x) { return (&x)[1]; });
+    return select(at.inside, lo + (hi - lo) * at.fraction, Float4 {});
+}
+
+MIRRAFEX_INLINE Complex4 interpolate(const Complex* padded, const Positions4& at)
+{
+    const Complex* const p[kLanes]
+        = {padded + at.index[0] + 1, padded + at.index[1] + 1, padded + at.index[2] + 1, padded + at.index[3] + 1};
+    const Complex4 lo {
+        gather(p, [](const Complex& x) { return x.real(); }), gather(p, [](const Complex& x) { return x.imag(); })};
+    const Complex4 hi {gather(p, [](const Complex& x) { return (&x)[1].real(); }),
+        gather(p, [](const Complex& x) { return (&x)[1].imag(); })};
+    return {select(at.inside, lo.re + (hi.re - lo.re) * at.fraction, Float4 {}),
+        select(at.inside, lo.im + (hi.im - lo.im) * at.fraction, Float4 {})};
+}
+#endif
+
 uint32_t reduceSeed(uint64_t value)
 {
     const uint32_t seed = static_cast<uint32_t>(value % kRngModulus);
@@ -509,6 +582,41 @@ MIRRAFEX_INLINE void SpectralMapper::predictNeighbourTerms(size_t b, float reach
     farTerm_[b] = mulConj(v, interpolate(paddedCurrent_.data(), count, s - static_cast<float>(farNeighbour_) * reach));
 }
 
+#ifdef MIRRAFEX_BIN_VECTORS
+// predictHorizontally and predictNeighbourTerms for bins b .. b + 3.
+MIRRAFEX_INLINE void SpectralMapper::prepareFourBins(size_t b, float reach)
+{
+    const BinMapping* const map[kLanes] = {&binMap_[b], &binMap_[b + 1], &binMap_[b + 2], &binMap_[b + 3]};
+    const Float4 source = gather(map, [](const BinMapping& m) { return m.sourceBin; });
+    const Float4 slope = gather(map, [](const BinMapping& m) { return m.slope; });
+    const BinPrediction* const prediction[kLanes]
+        = {&predictions_[b], &predictions_[b + 1], &predictions_[b + 2], &predictions_[b + 3]};
+    const Float4 previousEnergy = gather(prediction, [](const BinPrediction& p) { return p.energy; });
+    const SpectralBin* const bin[kLanes] = {&bins_[b], &bins_[b + 1], &bins_[b + 2], &bins_[b + 3]};
+    const Complex4 synth {gather(bin, [](const SpectralBin& x) { return x.synth.real(); }),
+        gather(bin, [](const SpectralBin& x) { return x.synth.imag(); })};
+    const float count = static_cast<float>(binCount_);
+    const Positions4 at = locate(source, count);
+    const Float4 energy = interpolate(paddedEnergy_.data(), at) * select(slope < 0.0f, Float4 {}, slope);
+    const Complex4 value = interpolate(paddedCurrent_.data(), at);
+    const Complex4 before = interpolate(paddedPrevious_.data(), at);
+    const Complex4 advanced = mul(synth, mulConj(value, before));
+    const Float4 scale = select(previousEnergy < energy, energy, previousEnergy) + kPredictionFloor;
+    const Float4 synthRe = advanced.re / scale;
+    const Float4 synthIm = advanced.im / scale;
+    const Complex4 nearTerm = mulConj(value, interpolate(paddedCurrent_.data(), locate(source - reach, count)));
+    const float farReach = static_cast<float>(farNeighbour_) * reach;
+    const Complex4 farTerm = mulConj(value, interpolate(paddedCurrent_.data(), locate(source - farReach, count)));
+    for (size_t j = 0; j < kLanes; ++j) {
+        predictions_[b + j].energy = energy[j];
+        predictions_[b + j].value = {value.re[j], value.im[j]};
+        bins_[b + j].synth = {synthRe[j], synthIm[j]};
+        nearTerm_[b + j] = {nearTerm.re[j], nearTerm.im[j]};
+        farTerm_[b + j] = {farTerm.re[j], farTerm.im[j]};
+    }
+}
+#endif
+
 // Each output bin takes its phase from its neighbours one and W bins away, each turned by the phase
 // difference the analysis shows across that distance, and the energy the map asks for. After a
 // large gap (hopRatio > 2) the distance is drawn at random, which decorrelates the restart.
@@ -583,17 +691,27 @@ template <size_t K> void SpectralMapper::predictSteadily(SpectralMapper* const* 
 {
     const size_t count = mappers[0]->binCount_;
     const size_t lead = std::min(count, mappers[0]->farNeighbour_ + 1);
-    auto prepareBin = [&](size_t b) {
-        for (size_t k = 0; k < K; ++k) {
-            mappers[k]->predictHorizontally(b);
-            mappers[k]->predictNeighbourTerms(b, reach[k]);
+    size_t prepared = 0;
+    auto prepareUpTo = [&](size_t end) {
+        while (prepared < end) {
+#ifdef MIRRAFEX_BIN_VECTORS
+            if (prepared + kLanes <= count) {
+                for (size_t k = 0; k < K; ++k)
+                    mappers[k]->prepareFourBins(prepared, reach[k]);
+                prepared += kLanes;
+                continue;
+            }
+#endif
+            for (size_t k = 0; k < K; ++k) {
+                mappers[k]->predictHorizontally(prepared);
+                mappers[k]->predictNeighbourTerms(prepared, reach[k]);
+            }
+            ++prepared;
         }
     };
-    for (size_t b = 0; b < lead; ++b)
-        prepareBin(b);
+    prepareUpTo(lead);
     for (size_t b = 0; b < count; ++b) {
-        if (b + lead < count)
-            prepareBin(b + lead);
+        prepareUpTo(std::min(count, b + lead));
         for (size_t k = 0; k < K; ++k)
             mappers[k]->predictVertically(b);
     }

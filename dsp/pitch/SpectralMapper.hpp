@@ -95,6 +95,7 @@ private:
     void locateEnvelopeSources();
     void predictHorizontally(size_t b);
     void predictNeighbourTerms(size_t b, float reach);
+    void prepareFourBins(size_t b, float reach);
     void predictVertically(size_t b);
     void predictWithDraws(float reach);
     float estimateFundamental();
