@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 // Packing the real and imaginary parts of these scalar complex products into vectors makes GCC
@@ -75,7 +76,7 @@ template <typename T> MIRRAFEX_INLINE T interpolate(const T* padded, float count
     return lo + (hi - lo) * r;
 }
 
-#if defined(__GNUC__)
+#if defined(__clang__) || (defined(__GNUC__) && __GNUC__ >= 12)
 #define MIRRAFEX_BIN_VECTORS 1
 // Four bins at a time, in the compiler's portable vector types. Every lane runs exactly the
 // operations of the scalar helpers above, in the same order, so the results are the same bits.
@@ -120,6 +121,13 @@ MIRRAFEX_INLINE Positions4 locate(Float4 x, float count)
     return {index, clamped - __builtin_convertvector(index, Float4), inside};
 }
 
+MIRRAFEX_INLINE Float4 load4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // Lane j gathers field(p[j]) from the element each lane points at.
 template <typename T, typename Field> MIRRAFEX_INLINE Float4 gather(const T* const (&p)[kLanes], Field field)
 {
@@ -135,18 +143,47 @@ MIRRAFEX_INLINE Float4 interpolate(const float* padded, const Positions4& at)
     return select(at.inside, lo + (hi - lo) * at.fraction, Float4 {});
 }
 
+MIRRAFEX_INLINE void store4(float* p, Float4 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// The two neighbours a lane interpolates between are adjacent, one 16-byte row per lane
+// (lo.re, lo.im, hi.re, hi.im); a transpose turns the four rows into the four quantities.
 MIRRAFEX_INLINE Complex4 interpolate(const Complex* padded, const Positions4& at)
 {
-    const Complex* const p[kLanes]
-        = {padded + at.index[0] + 1, padded + at.index[1] + 1, padded + at.index[2] + 1, padded + at.index[3] + 1};
+    const float* base = reinterpret_cast<const float*>(padded + 1);
+    const Float4 r0 = load4(base + 2 * at.index[0]);
+    const Float4 r1 = load4(base + 2 * at.index[1]);
+    const Float4 r2 = load4(base + 2 * at.index[2]);
+    const Float4 r3 = load4(base + 2 * at.index[3]);
+    const Float4 low01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+    const Float4 low23 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+    const Float4 high01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+    const Float4 high23 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
     const Complex4 lo {
-        gather(p, [](const Complex& x) { return x.real(); }), gather(p, [](const Complex& x) { return x.imag(); })};
-    const Complex4 hi {gather(p, [](const Complex& x) { return (&x)[1].real(); }),
-        gather(p, [](const Complex& x) { return (&x)[1].imag(); })};
+        __builtin_shufflevector(low01, low23, 0, 1, 4, 5), __builtin_shufflevector(low01, low23, 2, 3, 6, 7)};
+    const Complex4 hi {
+        __builtin_shufflevector(high01, high23, 0, 1, 4, 5), __builtin_shufflevector(high01, high23, 2, 3, 6, 7)};
     return {select(at.inside, lo.re + (hi.re - lo.re) * at.fraction, Float4 {}),
         select(at.inside, lo.im + (hi.im - lo.im) * at.fraction, Float4 {})};
 }
+
+// Complex values stored as interleaved pairs.
+MIRRAFEX_INLINE void storeInterleaved(Complex* p, Complex4 v)
+{
+    float* out = reinterpret_cast<float*>(p);
+    store4(out, __builtin_shufflevector(v.re, v.im, 0, 4, 1, 5));
+    store4(out + 4, __builtin_shufflevector(v.re, v.im, 2, 6, 3, 7));
+}
 #endif
+
+// Bin indices stay far below 2^24, so going through a signed integer gives the same float, without
+// the extra steps an unsigned 64-bit conversion takes.
+MIRRAFEX_INLINE float binToFloat(size_t b)
+{
+    return static_cast<float>(static_cast<int32_t>(b));
+}
 
 uint32_t reduceSeed(uint64_t value)
 {
@@ -498,7 +535,7 @@ void SpectralMapper::findPeaks()
         float weighted = 0.0f;
         float total = 0.0f;
         for (size_t b = starts[r]; b < binCount_ && sum[b] > smooth[b]; ++b) {
-            weighted += static_cast<float>(b) * sum[b];
+            weighted += binToFloat(b) * sum[b];
             total += sum[b];
         }
         const float centroid = weighted / total;
@@ -526,7 +563,7 @@ void SpectralMapper::buildMap()
     }
     const SpectralPeak& first = peaks_.front();
     for (size_t b = 0, end = clampToBins(std::ceil(first.targetBin)); b < end; ++b)
-        binMap_[b] = {static_cast<float>(b) + first.sourceBin - first.targetBin, 1.0f};
+        binMap_[b] = {binToFloat(b) + first.sourceBin - first.targetBin, 1.0f};
 
     for (size_t p = 0; p + 1 < peaks_.size(); ++p) {
         const float s0 = peaks_[p].sourceBin, t0 = peaks_[p].targetBin;
@@ -535,7 +572,7 @@ void SpectralMapper::buildMap()
         const float span = (s1 - t1) - (s0 - t0);
         const size_t end = clampToBins(std::ceil(t1));
         for (size_t b = clampToBins(std::ceil(t0)); b < end; ++b) {
-            const float fb = static_cast<float>(b);
+            const float fb = binToFloat(b);
             const float r = (fb - t0) * k;
             binMap_[b].sourceBin = fb + (s0 - t0) + r * r * (3.0f - 2.0f * r) * span;
             binMap_[b].slope = 1.0f + 6.0f * r * (1.0f - r) * span * k;
@@ -545,13 +582,13 @@ void SpectralMapper::buildMap()
     // Starts at the integer part, so it may overwrite the last bin of the segment before.
     const SpectralPeak& last = peaks_.back();
     for (size_t b = clampToBins(std::trunc(last.targetBin)); b < binCount_; ++b)
-        binMap_[b] = {static_cast<float>(b) + last.sourceBin - last.targetBin, 1.0f};
+        binMap_[b] = {binToFloat(b) + last.sourceBin - last.targetBin, 1.0f};
 }
 
 void SpectralMapper::setIdentityMap()
 {
     for (size_t b = 0; b < binCount_; ++b)
-        binMap_[b] = {static_cast<float>(b), 1.0f};
+        binMap_[b] = {binToFloat(b), 1.0f};
 }
 
 // Continues output bin b from its previous value by the input's phase advance at the source
@@ -586,12 +623,17 @@ MIRRAFEX_INLINE void SpectralMapper::predictNeighbourTerms(size_t b, float reach
 // predictHorizontally and predictNeighbourTerms for bins b .. b + 3.
 MIRRAFEX_INLINE void SpectralMapper::prepareFourBins(size_t b, float reach)
 {
-    const BinMapping* const map[kLanes] = {&binMap_[b], &binMap_[b + 1], &binMap_[b + 2], &binMap_[b + 3]};
-    const Float4 source = gather(map, [](const BinMapping& m) { return m.sourceBin; });
-    const Float4 slope = gather(map, [](const BinMapping& m) { return m.slope; });
-    const BinPrediction* const prediction[kLanes]
-        = {&predictions_[b], &predictions_[b + 1], &predictions_[b + 2], &predictions_[b + 3]};
-    const Float4 previousEnergy = gather(prediction, [](const BinPrediction& p) { return p.energy; });
+    static_assert(sizeof(BinMapping) == 2 * sizeof(float), "mappings are read as pairs of floats");
+    static_assert(sizeof(BinPrediction) == 3 * sizeof(float), "predictions are read as triples of floats");
+    // Four mappings are (source, slope) x 4; four predictions are (energy, re, im) x 4.
+    const float* map = reinterpret_cast<const float*>(&binMap_[b]);
+    const Float4 map01 = load4(map);
+    const Float4 map23 = load4(map + 4);
+    const Float4 source = __builtin_shufflevector(map01, map23, 0, 2, 4, 6);
+    const Float4 slope = __builtin_shufflevector(map01, map23, 1, 3, 5, 7);
+    float* prediction = reinterpret_cast<float*>(&predictions_[b]);
+    const Float4 energies012 = __builtin_shufflevector(load4(prediction), load4(prediction + 4), 0, 3, 6, 7);
+    const Float4 previousEnergy = __builtin_shufflevector(energies012, load4(prediction + 8), 0, 1, 2, 5);
     const SpectralBin* const bin[kLanes] = {&bins_[b], &bins_[b + 1], &bins_[b + 2], &bins_[b + 3]};
     const Complex4 synth {gather(bin, [](const SpectralBin& x) { return x.synth.real(); }),
         gather(bin, [](const SpectralBin& x) { return x.synth.imag(); })};
@@ -607,13 +649,17 @@ MIRRAFEX_INLINE void SpectralMapper::prepareFourBins(size_t b, float reach)
     const Complex4 nearTerm = mulConj(value, interpolate(paddedCurrent_.data(), locate(source - reach, count)));
     const float farReach = static_cast<float>(farNeighbour_) * reach;
     const Complex4 farTerm = mulConj(value, interpolate(paddedCurrent_.data(), locate(source - farReach, count)));
-    for (size_t j = 0; j < kLanes; ++j) {
-        predictions_[b + j].energy = energy[j];
-        predictions_[b + j].value = {value.re[j], value.im[j]};
+    // (energy, re, im) x 4 as three rows: e0 r0 i0 e1 | r1 i1 e2 r2 | i2 e3 r3 i3.
+    const Float4 energyReal = __builtin_shufflevector(energy, value.re, 0, 4, 1, 5);
+    store4(prediction, __builtin_shufflevector(energyReal, value.im, 0, 1, 4, 2));
+    const Float4 realImag = __builtin_shufflevector(value.re, value.im, 1, 5, 2, 6);
+    store4(prediction + 4, __builtin_shufflevector(realImag, energy, 0, 1, 6, 2));
+    const Float4 imagEnergy = __builtin_shufflevector(value.im, energy, 2, 7, 3, 7);
+    store4(prediction + 8, __builtin_shufflevector(imagEnergy, value.re, 0, 1, 7, 2));
+    for (size_t j = 0; j < kLanes; ++j)
         bins_[b + j].synth = {synthRe[j], synthIm[j]};
-        nearTerm_[b + j] = {nearTerm.re[j], nearTerm.im[j]};
-        farTerm_[b + j] = {farTerm.re[j], farTerm.im[j]};
-    }
+    storeInterleaved(&nearTerm_[b], nearTerm);
+    storeInterleaved(&farTerm_[b], farTerm);
 }
 #endif
 
@@ -839,15 +885,16 @@ void SpectralMapper::locateEnvelopeSources()
 float SpectralMapper::estimateFundamental()
 {
     const float* env = envelope_.data();
+    const long end = static_cast<long>(binCount_) - 1;
     long i1 = 0, i2 = 0, i3 = 0;
     float third = env[0];
-    for (long b = 1; b + 1 < static_cast<long>(binCount_); ++b) {
+    auto consider = [&](long b) {
         const float e = env[b];
         // Evaluated without short cuts: few bins beat the third strongest maximum, but whether a bin
         // is a local maximum is unpredictable on noisy spectra.
         const bool candidate = (e >= env[b - 1]) & (e > env[b + 1]) & (e > third);
         if (!candidate)
-            continue;
+            return;
         if (!(e > env[i2])) {
             i3 = b;
         } else if (!(e > env[i1])) {
@@ -859,7 +906,22 @@ float SpectralMapper::estimateFundamental()
             i1 = b;
         }
         third = env[i3];
+    };
+    long b = 1;
+#ifdef MIRRAFEX_BIN_VECTORS
+    // The third strongest maximum only grows, so four bins that all fail against its current value
+    // fail one by one too; only groups with a candidate are looked at bin by bin.
+    for (; b + static_cast<long>(kLanes) <= end; b += static_cast<long>(kLanes)) {
+        const Float4 e = load4(env + b);
+        const Int4 candidates = (e >= load4(env + b - 1)) & (e > load4(env + b + 1)) & (e > third);
+        if ((candidates[0] | candidates[1] | candidates[2] | candidates[3]) == 0)
+            continue;
+        for (long j = 0; j < static_cast<long>(kLanes); ++j)
+            consider(b + j);
     }
+#endif
+    for (; b < end; ++b)
+        consider(b);
     long p = i1;
     const float w = env[i1];
     auto reduceBy = [&p](long other) {
