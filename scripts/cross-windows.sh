@@ -32,4 +32,6 @@ for name in GetPluginFactory InitDll ExitDll DllMain; do
 done
 echo "$module exports GetPluginFactory, InitDll, ExitDll, DllMain"
 
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs"
+# Now and then wine fails to start a process at all (no output, exit within milliseconds); one
+# retry keeps that from failing the run. The tests themselves are deterministic, and run natively too.
+ctest --test-dir "$build" --output-on-failure --no-tests=error --repeat until-pass:2 -j"$jobs"
