@@ -73,8 +73,9 @@ void BM_EnginePitchOnAllStrips64(benchmark::State& state)
     for (int i = 0; i < 2000; ++i)
         step();
 
-    // Blocks that run frames are about one in 720/64; the 95th percentile is a typical one of them,
-    // the maximum also catches the machine's own hiccups.
+    // Blocks that run frames are one in 720/64, and they are the slowest by far: the median of that
+    // slowest share is what a block with frames typically costs. The maximum also catches the
+    // machine's own hiccups.
     std::vector<double> blockSeconds;
     blockSeconds.reserve(size_t(1) << 22);
     for (auto _ : state) {
@@ -91,7 +92,8 @@ void BM_EnginePitchOnAllStrips64(benchmark::State& state)
     const double budget = kBlock / kRate;
     state.counters["rtf"]
         = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
-    state.counters["p95_block_us"] = percentile(0.95) * 1e6;
+    constexpr double kHop = 720.0; // samples from one pitch frame to the next at 48 kHz
+    state.counters["frame_block_median_us"] = percentile(1.0 - 0.5 * kBlock / kHop) * 1e6;
     state.counters["p999_block_us"] = percentile(0.999) * 1e6;
     state.counters["worst_block_us"] = percentile(1.0) * 1e6;
     state.counters["worst_of_budget"] = percentile(1.0) / budget;
