@@ -1,6 +1,7 @@
 #include "pitch/MixedRadixFft.hpp"
 
 #include "common/DspMath.hpp"
+#include "common/WideKernels.hpp"
 
 #include <cmath>
 #include <stdexcept>
@@ -17,7 +18,7 @@ constexpr float kSin2Pi5 = 0.95105654f;
 constexpr float kSin4Pi5 = 0.58778524f;
 
 // Multiplies (re, im) by w or, for the inverse, by conj(w).
-template <bool Inverse> inline void rotate(float& re, float& im, float wRe, float wIm)
+template <bool Inverse> MIRRAFEX_KERNEL void rotate(float& re, float& im, float wRe, float wIm)
 {
     const float r = Inverse ? re * wRe + im * wIm : re * wRe - im * wIm;
     const float i = Inverse ? im * wRe - re * wIm : im * wRe + re * wIm;
@@ -51,56 +52,17 @@ void MixedRadixFft::resize(size_t size)
     }
     scratchRe_.assign(size, 0.0f);
     scratchIm_.assign(size, 0.0f);
+    wide_ = processorHasWideKernels();
 }
 
-void MixedRadixFft::forward(const float* inRe, const float* inIm, float* outRe, float* outIm)
+void MixedRadixFft::useWideKernels(bool enabled)
 {
-    transform<false>(inRe, inIm, outRe, outIm);
-}
-
-void MixedRadixFft::inverse(const float* inRe, const float* inIm, float* outRe, float* outIm)
-{
-    transform<true>(inRe, inIm, outRe, outIm);
-}
-
-template <bool Inverse> void MixedRadixFft::transform(const float* inRe, const float* inIm, float* outRe, float* outIm)
-{
-    if (outer_ == 1) {
-        if (Inverse)
-            radix4_.inverse(inRe, inIm, outRe, outIm);
-        else
-            radix4_.forward(inRe, inIm, outRe, outIm);
-        return;
-    }
-    deinterleave(inRe, inIm);
-    transformSubsequences<Inverse>(scratchRe_.data(), scratchIm_.data(), outRe, outIm);
-}
-
-void MixedRadixFft::forwardFromSubsequences(const float* inRe, const float* inIm, float* outRe, float* outIm)
-{
-    transformSubsequences<false>(inRe, inIm, outRe, outIm);
-}
-
-template <bool Inverse>
-void MixedRadixFft::transformSubsequences(const float* re, const float* im, float* outRe, float* outIm)
-{
-    for (size_t q = 0; q < outer_; ++q) {
-        const size_t at = q * inner_;
-        if (Inverse)
-            radix4_.inverse(re + at, im + at, outRe + at, outIm + at);
-        else
-            radix4_.forward(re + at, im + at, outRe + at, outIm + at);
-    }
-    if (outer_ == 1)
-        return;
-    if (outer_ == 3)
-        combine3<Inverse>(outRe, outIm);
-    else
-        combine5<Inverse>(outRe, outIm);
+    wide_ = enabled && processorHasWideKernels();
+    radix4_.useWideKernels(enabled);
 }
 
 // Sub-sequence q (the samples Q p + q) goes to scratch positions q P .. q P + P - 1.
-void MixedRadixFft::deinterleave(const float* inRe, const float* inIm)
+MIRRAFEX_KERNEL void MixedRadixFft::deinterleave(const float* inRe, const float* inIm)
 {
     float* __restrict sRe = scratchRe_.data();
     float* __restrict sIm = scratchIm_.data();
@@ -122,9 +84,9 @@ namespace {
 // rows never overlap and vectorises along p.
 
 template <bool Inverse>
-void combine3Kernel(float* __restrict r0, float* __restrict i0, float* __restrict r1, float* __restrict i1,
-    float* __restrict r2, float* __restrict i2, const float* __restrict w1r, const float* __restrict w1i,
-    const float* __restrict w2r, const float* __restrict w2i, size_t count)
+MIRRAFEX_KERNEL void combine3Kernel(float* __restrict r0, float* __restrict i0, float* __restrict r1,
+    float* __restrict i1, float* __restrict r2, float* __restrict i2, const float* __restrict w1r,
+    const float* __restrict w1i, const float* __restrict w2r, const float* __restrict w2i, size_t count)
 {
     const float s = Inverse ? -kSin2Pi3 : kSin2Pi3;
     for (size_t p = 0; p < count; ++p) {
@@ -146,9 +108,9 @@ void combine3Kernel(float* __restrict r0, float* __restrict i0, float* __restric
 }
 
 template <bool Inverse>
-void combine5Kernel(float* __restrict r0, float* __restrict i0, float* __restrict r1, float* __restrict i1,
-    float* __restrict r2, float* __restrict i2, float* __restrict r3, float* __restrict i3, float* __restrict r4,
-    float* __restrict i4, const float* __restrict twr, const float* __restrict twi, size_t count)
+MIRRAFEX_KERNEL void combine5Kernel(float* __restrict r0, float* __restrict i0, float* __restrict r1,
+    float* __restrict i1, float* __restrict r2, float* __restrict i2, float* __restrict r3, float* __restrict i3,
+    float* __restrict r4, float* __restrict i4, const float* __restrict twr, const float* __restrict twi, size_t count)
 {
     const float s1 = Inverse ? -kSin2Pi5 : kSin2Pi5;
     const float s2 = Inverse ? -kSin4Pi5 : kSin4Pi5;
@@ -184,7 +146,7 @@ void combine5Kernel(float* __restrict r0, float* __restrict i0, float* __restric
 } // namespace
 
 // Twiddles the sub-transforms, then takes the 3-point DFT across them for every p.
-template <bool Inverse> void MixedRadixFft::combine3(float* re, float* im) const
+template <bool Inverse> MIRRAFEX_KERNEL void MixedRadixFft::combine3(float* re, float* im) const
 {
     const size_t n = inner_;
     const float* wr = stageTwiddleRe_.data();
@@ -192,11 +154,59 @@ template <bool Inverse> void MixedRadixFft::combine3(float* re, float* im) const
     combine3Kernel<Inverse>(re, im, re + n, im + n, re + 2 * n, im + 2 * n, wr, wi, wr + n, wi + n, n);
 }
 
-template <bool Inverse> void MixedRadixFft::combine5(float* re, float* im) const
+template <bool Inverse> MIRRAFEX_KERNEL void MixedRadixFft::combine5(float* re, float* im) const
 {
     const size_t n = inner_;
     combine5Kernel<Inverse>(re, im, re + n, im + n, re + 2 * n, im + 2 * n, re + 3 * n, im + 3 * n, re + 4 * n,
         im + 4 * n, stageTwiddleRe_.data(), stageTwiddleIm_.data(), n);
+}
+
+void MixedRadixFft::forward(const float* inRe, const float* inIm, float* outRe, float* outIm)
+{
+    transform<false>(inRe, inIm, outRe, outIm);
+}
+
+void MixedRadixFft::inverse(const float* inRe, const float* inIm, float* outRe, float* outIm)
+{
+    transform<true>(inRe, inIm, outRe, outIm);
+}
+
+template <bool Inverse> void MixedRadixFft::transform(const float* inRe, const float* inIm, float* outRe, float* outIm)
+{
+    if (outer_ == 1) {
+        if (Inverse)
+            radix4_.inverse(inRe, inIm, outRe, outIm);
+        else
+            radix4_.forward(inRe, inIm, outRe, outIm);
+        return;
+    }
+    runLoops(wide_, [&]() MIRRAFEX_LOOPS { deinterleave(inRe, inIm); });
+    transformSubsequences<Inverse>(scratchRe_.data(), scratchIm_.data(), outRe, outIm);
+}
+
+void MixedRadixFft::forwardFromSubsequences(const float* inRe, const float* inIm, float* outRe, float* outIm)
+{
+    transformSubsequences<false>(inRe, inIm, outRe, outIm);
+}
+
+template <bool Inverse>
+void MixedRadixFft::transformSubsequences(const float* re, const float* im, float* outRe, float* outIm)
+{
+    for (size_t q = 0; q < outer_; ++q) {
+        const size_t at = q * inner_;
+        if (Inverse)
+            radix4_.inverse(re + at, im + at, outRe + at, outIm + at);
+        else
+            radix4_.forward(re + at, im + at, outRe + at, outIm + at);
+    }
+    if (outer_ == 1)
+        return;
+    runLoops(wide_, [&]() MIRRAFEX_LOOPS {
+        if (outer_ == 3)
+            combine3<Inverse>(outRe, outIm);
+        else
+            combine5<Inverse>(outRe, outIm);
+    });
 }
 
 } // namespace mirrafex

@@ -25,6 +25,8 @@ public:
     void forwardFromSubsequences(const float* inRe, const float* inIm, float* outRe, float* outIm);
     // Kernel e^(+2 pi i m k / M), unscaled.
     void inverse(const float* inRe, const float* inIm, float* outRe, float* outIm);
+    // As Radix4Fft::useWideKernels, for this transform and its power-of-two part.
+    void useWideKernels(bool enabled);
 
 private:
     template <bool Inverse> void transform(const float* inRe, const float* inIm, float* outRe, float* outIm);
@@ -35,6 +37,7 @@ private:
 
     size_t inner_ = 0;
     size_t outer_ = 0;
+    bool wide_ = false;
     Radix4Fft radix4_;
     // e^(-2 pi i p q / M) at p + P (q - 1), for q = 1 .. Q-1.
     std::vector<float> stageTwiddleRe_, stageTwiddleIm_;

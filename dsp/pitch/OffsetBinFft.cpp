@@ -1,6 +1,7 @@
 #include "pitch/OffsetBinFft.hpp"
 
 #include "common/DspMath.hpp"
+#include "common/WideKernels.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,13 @@ void OffsetBinFft::resize(size_t size)
     }
     workA_.assign(size, 0.0f);
     workB_.assign(size, 0.0f);
+    wide_ = processorHasWideKernels();
+}
+
+void OffsetBinFft::useWideKernels(bool enabled)
+{
+    wide_ = enabled && processorHasWideKernels();
+    complexFft_.useWideKernels(enabled);
 }
 
 namespace {
@@ -52,9 +60,9 @@ namespace {
 // A = (Z[k] + conj Z[j])/2, D = (Z[k] - conj Z[j])/2, X[k] = A + T D, X[j] = conj(A - T D).
 // Each half of X is produced by its own ascending loop (the partner is read downwards through a
 // pointer to its last element), so both loops store in order and vectorise.
-void lowerBinsFromPairs(const float* __restrict zRe, const float* __restrict zIm, const float* __restrict partnerRe,
-    const float* __restrict partnerIm, const float* __restrict tRe, const float* __restrict tIm, float* __restrict out,
-    std::ptrdiff_t count)
+MIRRAFEX_KERNEL void lowerBinsFromPairs(const float* __restrict zRe, const float* __restrict zIm,
+    const float* __restrict partnerRe, const float* __restrict partnerIm, const float* __restrict tRe,
+    const float* __restrict tIm, float* __restrict out, std::ptrdiff_t count)
 {
     for (std::ptrdiff_t k = 0; k < count; ++k) {
         const float zkr = zRe[k], zki = zIm[k], zjr = partnerRe[-k], zji = partnerIm[-k];
@@ -67,9 +75,9 @@ void lowerBinsFromPairs(const float* __restrict zRe, const float* __restrict zIm
 
 // Bins j = first + i of X from the pairs with k = M-1-j, read downwards from `partner` (Z[k] at
 // partner[-i]) and `t` (T[k] at t[-i]).
-void upperBinsFromPairs(const float* __restrict zRe, const float* __restrict zIm, const float* __restrict partnerRe,
-    const float* __restrict partnerIm, const float* __restrict tRe, const float* __restrict tIm, float* __restrict out,
-    std::ptrdiff_t count)
+MIRRAFEX_KERNEL void upperBinsFromPairs(const float* __restrict zRe, const float* __restrict zIm,
+    const float* __restrict partnerRe, const float* __restrict partnerIm, const float* __restrict tRe,
+    const float* __restrict tIm, float* __restrict out, std::ptrdiff_t count)
 {
     for (std::ptrdiff_t i = 0; i < count; ++i) {
         const float zkr = partnerRe[-i], zki = partnerIm[-i], zjr = zRe[i], zji = zIm[i];
@@ -83,9 +91,9 @@ void upperBinsFromPairs(const float* __restrict zRe, const float* __restrict zIm
 
 // The inverse, times two: S = X[k] + conj X[j], E = conj(T) (X[k] - conj X[j]), Z'[k] = S + E and
 // Z'[j] = conj(S - E); X in split form, halves again produced by separate ascending loops.
-void lowerPairsFromBins(const float* __restrict xRe, const float* __restrict xIm, const float* __restrict partnerRe,
-    const float* __restrict partnerIm, const float* __restrict tRe, const float* __restrict tIm, float* __restrict zRe,
-    float* __restrict zIm, std::ptrdiff_t count)
+MIRRAFEX_KERNEL void lowerPairsFromBins(const float* __restrict xRe, const float* __restrict xIm,
+    const float* __restrict partnerRe, const float* __restrict partnerIm, const float* __restrict tRe,
+    const float* __restrict tIm, float* __restrict zRe, float* __restrict zIm, std::ptrdiff_t count)
 {
     for (std::ptrdiff_t k = 0; k < count; ++k) {
         const float kr = xRe[k], ki = xIm[k], jr = partnerRe[-k], ji = partnerIm[-k];
@@ -96,9 +104,9 @@ void lowerPairsFromBins(const float* __restrict xRe, const float* __restrict xIm
     }
 }
 
-void upperPairsFromBins(const float* __restrict xRe, const float* __restrict xIm, const float* __restrict partnerRe,
-    const float* __restrict partnerIm, const float* __restrict tRe, const float* __restrict tIm, float* __restrict zRe,
-    float* __restrict zIm, std::ptrdiff_t count)
+MIRRAFEX_KERNEL void upperPairsFromBins(const float* __restrict xRe, const float* __restrict xIm,
+    const float* __restrict partnerRe, const float* __restrict partnerIm, const float* __restrict tRe,
+    const float* __restrict tIm, float* __restrict zRe, float* __restrict zIm, std::ptrdiff_t count)
 {
     for (std::ptrdiff_t i = 0; i < count; ++i) {
         const float kr = partnerRe[-i], ki = partnerIm[-i], jr = xRe[i], ji = xIm[i];
@@ -110,7 +118,8 @@ void upperPairsFromBins(const float* __restrict xRe, const float* __restrict xIm
     }
 }
 
-void splitComplex(const float* __restrict interleaved, float* __restrict re, float* __restrict im, size_t count)
+MIRRAFEX_KERNEL void splitComplex(
+    const float* __restrict interleaved, float* __restrict re, float* __restrict im, size_t count)
 {
     for (size_t k = 0; k < count; ++k) {
         re[k] = interleaved[2 * k];
@@ -119,7 +128,7 @@ void splitComplex(const float* __restrict interleaved, float* __restrict re, flo
 }
 
 // z = (x[2m] + i x[2m+1]) w[m] for the samples m = first + stride p, p < count.
-void preTwiddle(const float* __restrict time, size_t first, size_t stride, const float* __restrict wRe,
+MIRRAFEX_KERNEL void preTwiddle(const float* __restrict time, size_t first, size_t stride, const float* __restrict wRe,
     const float* __restrict wIm, float* __restrict zRe, float* __restrict zIm, size_t count)
 {
     for (size_t p = 0; p < count; ++p) {
@@ -130,7 +139,7 @@ void preTwiddle(const float* __restrict time, size_t first, size_t stride, const
     }
 }
 
-void postTwiddle(const float* __restrict zRe, const float* __restrict zIm, const float* __restrict wRe,
+MIRRAFEX_KERNEL void postTwiddle(const float* __restrict zRe, const float* __restrict zIm, const float* __restrict wRe,
     const float* __restrict wIm, float* __restrict time, size_t count)
 {
     for (size_t m = 0; m < count; ++m) {
@@ -141,25 +150,10 @@ void postTwiddle(const float* __restrict zRe, const float* __restrict zIm, const
 
 } // namespace
 
-// Even and odd samples become the real and imaginary parts of a half-size complex sequence,
-// turned by e^(-2 pi i m / N) so the half-size FFT lands on the offset bins; the pairs (k, M-1-k)
-// of its output then separate into the two real sequences' spectra. The complex FFT is handed its
-// input already split into its Q decimated sub-sequences, which saves it a copy.
-void OffsetBinFft::forward(const float* time, std::complex<float>* spectrum)
+// The pairs (k, M-1-k) of the half-size spectrum give the two halves of the offset-bin spectrum.
+MIRRAFEX_KERNEL void OffsetBinFft::separateBins(const float* bRe, const float* bIm, std::complex<float>* spectrum) const
 {
     const size_t half = size_ / 2;
-    const size_t inner = complexFft_.inner(), outer = complexFft_.outer();
-    float* zRe = workA_.data();
-    float* zIm = workA_.data() + half;
-    for (size_t q = 0; q < outer; ++q) {
-        const size_t at = q * inner;
-        preTwiddle(time, q, outer, subsequenceTwiddleRe_.data() + at, subsequenceTwiddleIm_.data() + at, zRe + at,
-            zIm + at, inner);
-    }
-    float* bRe = workB_.data();
-    float* bIm = workB_.data() + half;
-    complexFft_.forwardFromSubsequences(zRe, zIm, bRe, bIm);
-
     float* out = reinterpret_cast<float*>(spectrum);
     const float* tRe = postTwiddleRe_.data();
     const float* tIm = postTwiddleIm_.data();
@@ -180,17 +174,12 @@ void OffsetBinFft::forward(const float* time, std::complex<float>* spectrum)
     out[2 * j + 1] = ei - ai;
 }
 
-// Rebuilds twice the half-size spectrum from the bin pairs, transforms it back and undoes the
-// pre-twiddle; even and odd samples come out as real and imaginary parts.
-void OffsetBinFft::inverse(const std::complex<float>* spectrum, float* time)
+// The spectrum in split form (x), then twice the half-size spectrum (z) rebuilt from its bin pairs.
+MIRRAFEX_KERNEL void OffsetBinFft::combineBins(
+    const std::complex<float>* spectrum, float* xRe, float* xIm, float* zRe, float* zIm) const
 {
     const size_t half = size_ / 2;
-    // The spectrum in split form first (in workB, which the complex FFT overwrites afterwards).
-    float* xRe = workB_.data();
-    float* xIm = workB_.data() + half;
     splitComplex(reinterpret_cast<const float*>(spectrum), xRe, xIm, half);
-    float* zRe = workA_.data();
-    float* zIm = workA_.data() + half;
     const float* tRe = postTwiddleRe_.data();
     const float* tIm = postTwiddleIm_.data();
     const size_t pairs = half / 2;
@@ -207,9 +196,45 @@ void OffsetBinFft::inverse(const std::complex<float>* spectrum, float* time)
     zIm[k] = si + ei;
     zRe[j] = sr - er;
     zIm[j] = ei - si;
+}
 
+// Even and odd samples become the real and imaginary parts of a half-size complex sequence,
+// turned by e^(-2 pi i m / N) so the half-size FFT lands on the offset bins; the pairs (k, M-1-k)
+// of its output then separate into the two real sequences' spectra. The complex FFT is handed its
+// input already split into its Q decimated sub-sequences, which saves it a copy.
+void OffsetBinFft::forward(const float* time, std::complex<float>* spectrum)
+{
+    const size_t half = size_ / 2;
+    const size_t inner = complexFft_.inner(), outer = complexFft_.outer();
+    float* zRe = workA_.data();
+    float* zIm = workA_.data() + half;
+    runLoops(wide_, [&]() MIRRAFEX_LOOPS {
+        for (size_t q = 0; q < outer; ++q) {
+            const size_t at = q * inner;
+            preTwiddle(time, q, outer, subsequenceTwiddleRe_.data() + at, subsequenceTwiddleIm_.data() + at, zRe + at,
+                zIm + at, inner);
+        }
+    });
+    float* bRe = workB_.data();
+    float* bIm = workB_.data() + half;
+    complexFft_.forwardFromSubsequences(zRe, zIm, bRe, bIm);
+    runLoops(wide_, [&]() MIRRAFEX_LOOPS { separateBins(bRe, bIm, spectrum); });
+}
+
+// Rebuilds twice the half-size spectrum from the bin pairs, transforms it back and undoes the
+// pre-twiddle; even and odd samples come out as real and imaginary parts.
+void OffsetBinFft::inverse(const std::complex<float>* spectrum, float* time)
+{
+    const size_t half = size_ / 2;
+    // The spectrum in split form first (in workB, which the complex FFT overwrites afterwards).
+    float* xRe = workB_.data();
+    float* xIm = workB_.data() + half;
+    float* zRe = workA_.data();
+    float* zIm = workA_.data() + half;
+    runLoops(wide_, [&]() MIRRAFEX_LOOPS { combineBins(spectrum, xRe, xIm, zRe, zIm); });
     complexFft_.inverse(zRe, zIm, xRe, xIm);
-    postTwiddle(xRe, xIm, preTwiddleRe_.data(), preTwiddleIm_.data(), time, half);
+    runLoops(
+        wide_, [&]() MIRRAFEX_LOOPS { postTwiddle(xRe, xIm, preTwiddleRe_.data(), preTwiddleIm_.data(), time, half); });
 }
 
 size_t fastFftSize(size_t length)

@@ -21,9 +21,16 @@ public:
     void forward(const float* time, std::complex<float>* spectrum);
     // y[n] = sum 2 Re(X[k] e^(+2 pi i (k + 1/2) n / N)) for n < N.
     void inverse(const std::complex<float>* spectrum, float* time);
+    // resize() picks loops compiled for AVX2 where the processor has it; this turns them off (or
+    // back on where available), here and in the complex transforms. Both give the same results.
+    void useWideKernels(bool enabled);
 
 private:
+    void separateBins(const float* bRe, const float* bIm, std::complex<float>* spectrum) const;
+    void combineBins(const std::complex<float>* spectrum, float* xRe, float* xIm, float* zRe, float* zIm) const;
+
     size_t size_ = 0;
+    bool wide_ = false;
     MixedRadixFft complexFft_;
     // e^(-2 pi i m / N), m < N/2.
     std::vector<float> preTwiddleRe_, preTwiddleIm_;

@@ -1,6 +1,7 @@
 #include "pitch/Radix4Fft.hpp"
 
 #include "common/DspMath.hpp"
+#include "common/WideKernels.hpp"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ namespace mirrafex {
 namespace {
 
 // Multiplies (re, im) by w or, for the inverse, by conj(w).
-template <bool Inverse> inline void rotate(float& re, float& im, float wRe, float wIm)
+template <bool Inverse> MIRRAFEX_KERNEL void rotate(float& re, float& im, float wRe, float wIm)
 {
     const float r = Inverse ? re * wRe + im * wIm : re * wRe - im * wIm;
     const float i = Inverse ? im * wRe - re * wIm : im * wRe + re * wIm;
@@ -20,7 +21,7 @@ template <bool Inverse> inline void rotate(float& re, float& im, float wRe, floa
 // Four-point DFT of a0..a3 into y0..y3. The forward kernel turns a1 by -i and a3 by +i in y1;
 // the inverse exchanges them.
 template <bool Inverse>
-inline void butterfly4(float a0r, float a0i, float a1r, float a1i, float a2r, float a2i, float a3r, float a3i,
+MIRRAFEX_KERNEL void butterfly4(float a0r, float a0i, float a1r, float a1i, float a2r, float a2i, float a3r, float a3i,
     float& y0r, float& y0i, float& y1r, float& y1i, float& y2r, float& y2i, float& y3r, float& y3i)
 {
     const float t0r = a0r + a2r, t0i = a0i + a2i;
@@ -47,7 +48,7 @@ inline void butterfly4(float a0r, float a0i, float a1r, float a1i, float a2r, fl
 // The kernels take every array as a separate restrict parameter so the compiler sees that the
 // quarters never overlap and vectorises along the contiguous index.
 
-void radix2Kernel(const float* __restrict xRe, const float* __restrict xIm, const float* __restrict yRe,
+MIRRAFEX_KERNEL void radix2Kernel(const float* __restrict xRe, const float* __restrict xIm, const float* __restrict yRe,
     const float* __restrict yIm, float* __restrict sumRe, float* __restrict sumIm, float* __restrict diffRe,
     float* __restrict diffIm, size_t count)
 {
@@ -62,9 +63,10 @@ void radix2Kernel(const float* __restrict xRe, const float* __restrict xIm, cons
 // Butterflies over `count` contiguous positions: inputs a_r at in + r stride, outputs y_j at out[j],
 // a_1..a_3 turned by the constant twiddles w1..w3 (none when `turn` is false).
 template <bool Inverse, bool Turn>
-void radix4Kernel(const float* __restrict inRe, const float* __restrict inIm, size_t stride, float* __restrict y0Re,
-    float* __restrict y0Im, float* __restrict y1Re, float* __restrict y1Im, float* __restrict y2Re,
-    float* __restrict y2Im, float* __restrict y3Re, float* __restrict y3Im, const float (&w)[6], size_t count)
+MIRRAFEX_KERNEL void radix4Kernel(const float* __restrict inRe, const float* __restrict inIm, size_t stride,
+    float* __restrict y0Re, float* __restrict y0Im, float* __restrict y1Re, float* __restrict y1Im,
+    float* __restrict y2Re, float* __restrict y2Im, float* __restrict y3Re, float* __restrict y3Im, const float (&w)[6],
+    size_t count)
 {
     const float* __restrict a1Re = inRe + stride;
     const float* __restrict a1Im = inIm + stride;
@@ -87,10 +89,10 @@ void radix4Kernel(const float* __restrict inRe, const float* __restrict inIm, si
 // A pass with four sub-transforms per output: the four lanes q of each k form one vector, and the
 // loop runs along k with that k's twiddles.
 template <bool Inverse>
-void radix4Stride4Kernel(const float* __restrict inRe, const float* __restrict inIm, const float* __restrict twRe,
-    const float* __restrict twIm, float* __restrict y0Re, float* __restrict y0Im, float* __restrict y1Re,
-    float* __restrict y1Im, float* __restrict y2Re, float* __restrict y2Im, float* __restrict y3Re,
-    float* __restrict y3Im, size_t sub)
+MIRRAFEX_KERNEL void radix4Stride4Kernel(const float* __restrict inRe, const float* __restrict inIm,
+    const float* __restrict twRe, const float* __restrict twIm, float* __restrict y0Re, float* __restrict y0Im,
+    float* __restrict y1Re, float* __restrict y1Im, float* __restrict y2Re, float* __restrict y2Im,
+    float* __restrict y3Re, float* __restrict y3Im, size_t sub)
 {
     constexpr size_t kLanes = 4;
     for (size_t k = 0; k < sub; ++k) {
@@ -115,11 +117,11 @@ void radix4Stride4Kernel(const float* __restrict inRe, const float* __restrict i
 
 // The final pass: inputs a_r at in[r + 4k], twiddles w^(r k) from contiguous tables, outputs y_j[k].
 template <bool Inverse>
-void lastRadix4Kernel(const float* __restrict inRe, const float* __restrict inIm, const float* __restrict w1r,
-    const float* __restrict w1i, const float* __restrict w2r, const float* __restrict w2i, const float* __restrict w3r,
-    const float* __restrict w3i, float* __restrict y0Re, float* __restrict y0Im, float* __restrict y1Re,
-    float* __restrict y1Im, float* __restrict y2Re, float* __restrict y2Im, float* __restrict y3Re,
-    float* __restrict y3Im, size_t count)
+MIRRAFEX_KERNEL void lastRadix4Kernel(const float* __restrict inRe, const float* __restrict inIm,
+    const float* __restrict w1r, const float* __restrict w1i, const float* __restrict w2r, const float* __restrict w2i,
+    const float* __restrict w3r, const float* __restrict w3i, float* __restrict y0Re, float* __restrict y0Im,
+    float* __restrict y1Re, float* __restrict y1Im, float* __restrict y2Re, float* __restrict y2Im,
+    float* __restrict y3Re, float* __restrict y3Im, size_t count)
 {
     for (size_t k = 0; k < count; ++k) {
         float a1r = inRe[4 * k + 1], a1i = inIm[4 * k + 1];
@@ -166,16 +168,12 @@ void Radix4Fft::resize(size_t size)
     }
     scratchRe_.assign(size, 0.0f);
     scratchIm_.assign(size, 0.0f);
+    wide_ = processorHasWideKernels();
 }
 
-void Radix4Fft::forward(const float* inRe, const float* inIm, float* outRe, float* outIm)
+void Radix4Fft::useWideKernels(bool enabled)
 {
-    transform<false>(inRe, inIm, outRe, outIm);
-}
-
-void Radix4Fft::inverse(const float* inRe, const float* inIm, float* outRe, float* outIm)
-{
-    transform<true>(inRe, inIm, outRe, outIm);
+    wide_ = enabled && processorHasWideKernels();
 }
 
 size_t Radix4Fft::passCount() const
@@ -186,10 +184,59 @@ size_t Radix4Fft::passCount() const
     return passes;
 }
 
+template <bool Inverse> MIRRAFEX_KERNEL void Radix4Fft::radix2Pass(const Buffers& b) const
+{
+    const size_t half = size_ / 2;
+    radix2Kernel(
+        b.srcRe, b.srcIm, b.srcRe + half, b.srcIm + half, b.dstRe, b.dstIm, b.dstRe + half, b.dstIm + half, half);
+}
+
+// Source element r of sub-transform index q at frequency k sits at q + s r + 4 s k, with s the
+// number of sub-transforms per output transform; the result for k + j sub goes to q + s (k + j sub).
+template <bool Inverse> MIRRAFEX_KERNEL void Radix4Fft::radix4Pass(const Buffers& b, size_t sub) const
+{
+    const size_t stride = size_ / (4 * sub);
+    const size_t step = stride * sub;
+    if (stride == 4) {
+        float* re = b.dstRe;
+        float* im = b.dstIm;
+        radix4Stride4Kernel<Inverse>(b.srcRe, b.srcIm, twiddleRe_.data(), twiddleIm_.data(), re, im, re + step,
+            im + step, re + 2 * step, im + 2 * step, re + 3 * step, im + 3 * step, sub);
+        return;
+    }
+    for (size_t k = 0; k < sub; ++k) {
+        const float w[6] = {twiddleRe_[k * stride], twiddleIm_[k * stride], twiddleRe_[2 * k * stride],
+            twiddleIm_[2 * k * stride], twiddleRe_[3 * k * stride], twiddleIm_[3 * k * stride]};
+        const float* inRe = b.srcRe + 4 * stride * k;
+        const float* inIm = b.srcIm + 4 * stride * k;
+        float* re = b.dstRe + stride * k;
+        float* im = b.dstIm + stride * k;
+        if (k == 0)
+            radix4Kernel<Inverse, false>(inRe, inIm, stride, re, im, re + step, im + step, re + 2 * step, im + 2 * step,
+                re + 3 * step, im + 3 * step, w, stride);
+        else
+            radix4Kernel<Inverse, true>(inRe, inIm, stride, re, im, re + step, im + step, re + 2 * step, im + 2 * step,
+                re + 3 * step, im + 3 * step, w, stride);
+    }
+}
+
+// The pass that produces the whole transform has one sub-transform per output, so it runs
+// along k instead: inputs at r + 4k, outputs at k + j P/4.
+template <bool Inverse> MIRRAFEX_KERNEL void Radix4Fft::lastRadix4Pass(const Buffers& b) const
+{
+    const size_t quarter = size_ / 4;
+    const float* wr = lastTwiddleRe_.data();
+    const float* wi = lastTwiddleIm_.data();
+    lastRadix4Kernel<Inverse>(b.srcRe, b.srcIm, wr, wi, wr + quarter, wi + quarter, wr + 2 * quarter, wi + 2 * quarter,
+        b.dstRe, b.dstIm, b.dstRe + quarter, b.dstIm + quarter, b.dstRe + 2 * quarter, b.dstIm + 2 * quarter,
+        b.dstRe + 3 * quarter, b.dstIm + 3 * quarter, quarter);
+}
+
 // Passes alternate between the scratch array and the output, arranged so the last one lands in
 // the output. Each radix-4 pass merges four interleaved sub-transforms of size `sub` into one of
 // size 4 sub.
-template <bool Inverse> void Radix4Fft::transform(const float* inRe, const float* inIm, float* outRe, float* outIm)
+template <bool Inverse>
+MIRRAFEX_KERNEL void Radix4Fft::transform(const float* inRe, const float* inIm, float* outRe, float* outIm)
 {
     if (size_ == 1) {
         outRe[0] = inRe[0];
@@ -226,52 +273,14 @@ template <bool Inverse> void Radix4Fft::transform(const float* inRe, const float
     }
 }
 
-template <bool Inverse> void Radix4Fft::radix2Pass(const Buffers& b) const
+void Radix4Fft::forward(const float* inRe, const float* inIm, float* outRe, float* outIm)
 {
-    const size_t half = size_ / 2;
-    radix2Kernel(
-        b.srcRe, b.srcIm, b.srcRe + half, b.srcIm + half, b.dstRe, b.dstIm, b.dstRe + half, b.dstIm + half, half);
+    runLoops(wide_, [&]() MIRRAFEX_LOOPS { transform<false>(inRe, inIm, outRe, outIm); });
 }
 
-// Source element r of sub-transform index q at frequency k sits at q + s r + 4 s k, with s the
-// number of sub-transforms per output transform; the result for k + j sub goes to q + s (k + j sub).
-template <bool Inverse> void Radix4Fft::radix4Pass(const Buffers& b, size_t sub) const
+void Radix4Fft::inverse(const float* inRe, const float* inIm, float* outRe, float* outIm)
 {
-    const size_t stride = size_ / (4 * sub);
-    const size_t step = stride * sub;
-    if (stride == 4) {
-        float* re = b.dstRe;
-        float* im = b.dstIm;
-        radix4Stride4Kernel<Inverse>(b.srcRe, b.srcIm, twiddleRe_.data(), twiddleIm_.data(), re, im, re + step,
-            im + step, re + 2 * step, im + 2 * step, re + 3 * step, im + 3 * step, sub);
-        return;
-    }
-    for (size_t k = 0; k < sub; ++k) {
-        const float w[6] = {twiddleRe_[k * stride], twiddleIm_[k * stride], twiddleRe_[2 * k * stride],
-            twiddleIm_[2 * k * stride], twiddleRe_[3 * k * stride], twiddleIm_[3 * k * stride]};
-        const float* inRe = b.srcRe + 4 * stride * k;
-        const float* inIm = b.srcIm + 4 * stride * k;
-        float* re = b.dstRe + stride * k;
-        float* im = b.dstIm + stride * k;
-        if (k == 0)
-            radix4Kernel<Inverse, false>(inRe, inIm, stride, re, im, re + step, im + step, re + 2 * step, im + 2 * step,
-                re + 3 * step, im + 3 * step, w, stride);
-        else
-            radix4Kernel<Inverse, true>(inRe, inIm, stride, re, im, re + step, im + step, re + 2 * step, im + 2 * step,
-                re + 3 * step, im + 3 * step, w, stride);
-    }
-}
-
-// The pass that produces the whole transform has one sub-transform per output, so it runs
-// along k instead: inputs at r + 4k, outputs at k + j P/4.
-template <bool Inverse> void Radix4Fft::lastRadix4Pass(const Buffers& b) const
-{
-    const size_t quarter = size_ / 4;
-    const float* wr = lastTwiddleRe_.data();
-    const float* wi = lastTwiddleIm_.data();
-    lastRadix4Kernel<Inverse>(b.srcRe, b.srcIm, wr, wi, wr + quarter, wi + quarter, wr + 2 * quarter, wi + 2 * quarter,
-        b.dstRe, b.dstIm, b.dstRe + quarter, b.dstIm + quarter, b.dstRe + 2 * quarter, b.dstIm + 2 * quarter,
-        b.dstRe + 3 * quarter, b.dstIm + 3 * quarter, quarter);
+    runLoops(wide_, [&]() MIRRAFEX_LOOPS { transform<true>(inRe, inIm, outRe, outIm); });
 }
 
 } // namespace mirrafex

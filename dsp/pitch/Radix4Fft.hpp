@@ -17,6 +17,9 @@ public:
     void forward(const float* inRe, const float* inIm, float* outRe, float* outIm);
     // Kernel e^(+2 pi i n k / P).
     void inverse(const float* inRe, const float* inIm, float* outRe, float* outIm);
+    // resize() picks the wide loops where the processor has them; this turns them off (or back on
+    // where available). Both give the same results.
+    void useWideKernels(bool enabled);
 
 private:
     struct Buffers {
@@ -34,6 +37,7 @@ private:
 
     size_t size_ = 0;
     bool oddPower_ = false;
+    bool wide_ = false;
     // e^(-2 pi i k / P) for k < 3P/4, read with a stride that depends on the pass.
     std::vector<float> twiddleRe_, twiddleIm_;
     // The same values as the last pass reads them (w^k, w^2k, w^3k), laid out contiguously so

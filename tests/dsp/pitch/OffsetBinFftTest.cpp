@@ -1,11 +1,13 @@
 // The transform against direct evaluation of its defining sums in double precision.
 #include "pitch/OffsetBinFft.hpp"
+#include "common/WideKernels.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -109,41 +111,44 @@ double errorBound(size_t size)
     return 4.0 * kFloatEpsilon * std::log2(double(size));
 }
 
+// Both loop widths: the baseline and, where the processor has it, the AVX2 one.
 TEST(OffsetBinFft, MatchesDirectSumsInBothDirectionsForEverySize)
 {
-    for (size_t size : testSizes()) {
-        SCOPED_TRACE(size);
-        OffsetBinFft fft;
-        fft.resize(size);
-        const OffsetKernel kernel(size);
-        const std::vector<float> x = randomSignal(size, static_cast<unsigned>(size));
-        std::vector<std::complex<float>> X(size / 2);
-        fft.forward(x.data(), X.data());
+    for (size_t size : testSizes())
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size << (wide ? " wide" : " baseline"));
+            OffsetBinFft fft;
+            fft.resize(size);
+            fft.useWideKernels(wide);
+            const OffsetKernel kernel(size);
+            const std::vector<float> x = randomSignal(size, static_cast<unsigned>(size));
+            std::vector<std::complex<float>> X(size / 2);
+            fft.forward(x.data(), X.data());
 
-        // Each bin of white noise has an expected magnitude of sqrt(N) rms(x).
-        const double level = rms(x);
-        const double binScale = std::sqrt(double(size)) * level;
-        double worstForward = 0.0;
-        for (size_t k : probeIndices(size / 2)) {
-            const cd expected = naiveForwardBin(x, k, kernel);
-            worstForward = std::max(worstForward, std::abs(cd(X[k].real(), X[k].imag()) - expected) / binScale);
+            // Each bin of white noise has an expected magnitude of sqrt(N) rms(x).
+            const double level = rms(x);
+            const double binScale = std::sqrt(double(size)) * level;
+            double worstForward = 0.0;
+            for (size_t k : probeIndices(size / 2)) {
+                const cd expected = naiveForwardBin(x, k, kernel);
+                worstForward = std::max(worstForward, std::abs(cd(X[k].real(), X[k].imag()) - expected) / binScale);
+            }
+            EXPECT_LT(worstForward, errorBound(size));
+
+            std::vector<float> y(size);
+            fft.inverse(X.data(), y.data());
+            const double sampleScale = double(size) * level;
+            double worstInverse = 0.0;
+            for (size_t n : probeIndices(size))
+                worstInverse = std::max(worstInverse, std::abs(y[n] - naiveInverseSample(X, n, kernel)) / sampleScale);
+            EXPECT_LT(worstInverse, errorBound(size));
+
+            // The round trip scales by N.
+            double worstRoundTrip = 0.0;
+            for (size_t n = 0; n < size; ++n)
+                worstRoundTrip = std::max(worstRoundTrip, std::abs(y[n] / double(size) - x[n]) / level);
+            EXPECT_LT(worstRoundTrip, 2.0 * errorBound(size));
         }
-        EXPECT_LT(worstForward, errorBound(size));
-
-        std::vector<float> y(size);
-        fft.inverse(X.data(), y.data());
-        const double sampleScale = double(size) * level;
-        double worstInverse = 0.0;
-        for (size_t n : probeIndices(size))
-            worstInverse = std::max(worstInverse, std::abs(y[n] - naiveInverseSample(X, n, kernel)) / sampleScale);
-        EXPECT_LT(worstInverse, errorBound(size));
-
-        // The round trip scales by N.
-        double worstRoundTrip = 0.0;
-        for (size_t n = 0; n < size; ++n)
-            worstRoundTrip = std::max(worstRoundTrip, std::abs(y[n] / double(size) - x[n]) / level);
-        EXPECT_LT(worstRoundTrip, 2.0 * errorBound(size));
-    }
 }
 
 TEST(OffsetBinFft, ImpulseGivesUnitBinsTurnedByItsDelay)
@@ -213,31 +218,58 @@ TEST(OffsetBinFft, BinCentredToneFillsOneBin)
 
 TEST(MixedRadixFft, MatchesDirectComplexDftAndRejectsOtherOddFactors)
 {
-    for (size_t size : {1, 2, 3, 4, 5, 6, 8, 10, 12, 20, 24, 32, 40, 64, 96, 128, 160, 512, 1536}) {
-        SCOPED_TRACE(size);
-        MixedRadixFft fft;
-        fft.resize(size);
-        const std::vector<float> re = randomSignal(size, 3), im = randomSignal(size, 4);
-        for (double sign : {-1.0, 1.0}) {
-            std::vector<float> outRe(size), outIm(size);
-            if (sign < 0)
-                fft.forward(re.data(), im.data(), outRe.data(), outIm.data());
-            else
-                fft.inverse(re.data(), im.data(), outRe.data(), outIm.data());
-            double worst = 0.0;
-            for (size_t k = 0; k < size; ++k) {
-                cd sum = 0.0;
-                for (size_t m = 0; m < size; ++m) {
-                    const double angle = sign * 2.0 * kPi * double((m * k) % size) / double(size);
-                    sum += cd(re[m], im[m]) * cd(std::cos(angle), std::sin(angle));
+    for (size_t size : {1, 2, 3, 4, 5, 6, 8, 10, 12, 20, 24, 32, 40, 64, 96, 128, 160, 512, 1536})
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size << (wide ? " wide" : " baseline"));
+            MixedRadixFft fft;
+            fft.resize(size);
+            fft.useWideKernels(wide);
+            const std::vector<float> re = randomSignal(size, 3), im = randomSignal(size, 4);
+            for (double sign : {-1.0, 1.0}) {
+                std::vector<float> outRe(size), outIm(size);
+                if (sign < 0)
+                    fft.forward(re.data(), im.data(), outRe.data(), outIm.data());
+                else
+                    fft.inverse(re.data(), im.data(), outRe.data(), outIm.data());
+                double worst = 0.0;
+                for (size_t k = 0; k < size; ++k) {
+                    cd sum = 0.0;
+                    for (size_t m = 0; m < size; ++m) {
+                        const double angle = sign * 2.0 * kPi * double((m * k) % size) / double(size);
+                        sum += cd(re[m], im[m]) * cd(std::cos(angle), std::sin(angle));
+                    }
+                    worst = std::max(worst, std::abs(cd(outRe[k], outIm[k]) - sum) / std::sqrt(double(size)));
                 }
-                worst = std::max(worst, std::abs(cd(outRe[k], outIm[k]) - sum) / std::sqrt(double(size)));
+                EXPECT_LT(worst, 4.0 * kFloatEpsilon * (1.0 + std::log2(double(size))));
             }
-            EXPECT_LT(worst, 4.0 * kFloatEpsilon * (1.0 + std::log2(double(size))));
         }
-    }
     MixedRadixFft unsupported;
     EXPECT_THROW(unsupported.resize(7 * 16), std::invalid_argument);
+}
+
+// A render must not depend on the machine it runs on: the AVX2 loops give the baseline's bits.
+TEST(OffsetBinFft, WideLoopsGiveTheBaselineBits)
+{
+    if (!processorHasWideKernels())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    for (size_t size : testSizes()) {
+        SCOPED_TRACE(size);
+        const std::vector<float> x = randomSignal(size, static_cast<unsigned>(size) + 1);
+        auto run = [&](bool wide) {
+            OffsetBinFft fft;
+            fft.resize(size);
+            fft.useWideKernels(wide);
+            std::vector<std::complex<float>> X(size / 2);
+            fft.forward(x.data(), X.data());
+            std::vector<float> y(size);
+            fft.inverse(X.data(), y.data());
+            return std::make_pair(X, y);
+        };
+        const auto baseline = run(false);
+        const auto wide = run(true);
+        EXPECT_EQ(std::memcmp(baseline.first.data(), wide.first.data(), size / 2 * sizeof(std::complex<float>)), 0);
+        EXPECT_EQ(std::memcmp(baseline.second.data(), wide.second.data(), size * sizeof(float)), 0);
+    }
 }
 
 TEST(FastFftSize, PicksTheTabulatedSizesAndAlwaysAFittingOne)
