@@ -1,5 +1,7 @@
 #include "pitch/SpectralMapper.hpp"
 
+#include "common/WideKernels.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,18 +14,13 @@
 #pragma GCC optimize("no-tree-slp-vectorize")
 #endif
 
-// The per-bin arithmetic below must be inlined wherever it is used: the complex values would
-// otherwise pass through memory, and the bin loops are long enough for the compiler to give up
-// inlining on its own.
-#if defined(__GNUC__)
-#define MIRRAFEX_INLINE inline __attribute__((always_inline))
-#else
-#define MIRRAFEX_INLINE inline
-#endif
-
 namespace mirrafex {
 
 namespace {
+
+// The per-bin arithmetic below is always inlined (MIRRAFEX_KERNEL): called, the complex values
+// would pass through memory, and the bin loops are long enough for the compiler to stop inlining
+// on its own.
 
 using Complex = std::complex<float>;
 
@@ -39,31 +36,31 @@ constexpr float kEnvelopeFloor = 1e-30f;
 constexpr float kFundamentalSmoothing = 0.25f;
 
 // Plain products: std::complex's operator* takes a slow path for infinities that is never needed here.
-MIRRAFEX_INLINE Complex mul(Complex a, Complex b)
+MIRRAFEX_KERNEL Complex mul(Complex a, Complex b)
 {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
 // a * conj(b)
-MIRRAFEX_INLINE Complex mulConj(Complex a, Complex b)
+MIRRAFEX_KERNEL Complex mulConj(Complex a, Complex b)
 {
     return {a.real() * b.real() + a.imag() * b.imag(), a.imag() * b.real() - a.real() * b.imag()};
 }
 
-MIRRAFEX_INLINE float squaredMagnitude(Complex a)
+MIRRAFEX_KERNEL float squaredMagnitude(Complex a)
 {
     return a.real() * a.real() + a.imag() * a.imag();
 }
 
 // Square root of an energy ratio; ratios below the smallest normal float count as 0.
-MIRRAFEX_INLINE float magnitudeOfRatio(float ratio)
+MIRRAFEX_KERNEL float magnitudeOfRatio(float ratio)
 {
     return std::fabs(ratio) < kSmallestNormal ? 0.0f : std::sqrt(ratio);
 }
 
 // Linear interpolation at fractional bin x of a per-bin quantity stored with one zero on each side
 // (bin j at padded[j + 1]); bins outside 0 .. B-1 count as 0.
-template <typename T> MIRRAFEX_INLINE T interpolate(const T* padded, float count, float x)
+template <typename T> MIRRAFEX_KERNEL T interpolate(const T* padded, float count, float x)
 {
     if (!(x >= -1.0f && x < count))
         return T {};
@@ -89,17 +86,17 @@ struct Complex4 {
     Float4 im;
 };
 
-MIRRAFEX_INLINE Complex4 mul(Complex4 a, Complex4 b)
+MIRRAFEX_KERNEL Complex4 mul(Complex4 a, Complex4 b)
 {
     return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
 
-MIRRAFEX_INLINE Complex4 mulConj(Complex4 a, Complex4 b)
+MIRRAFEX_KERNEL Complex4 mulConj(Complex4 a, Complex4 b)
 {
     return {a.re * b.re + a.im * b.im, a.im * b.re - a.re * b.im};
 }
 
-MIRRAFEX_INLINE Float4 select(Int4 mask, Float4 ifSet, Float4 ifClear)
+MIRRAFEX_KERNEL Float4 select(Int4 mask, Float4 ifSet, Float4 ifClear)
 {
     return reinterpret_cast<Float4>((mask & reinterpret_cast<Int4>(ifSet)) | (~mask & reinterpret_cast<Int4>(ifClear)));
 }
@@ -112,7 +109,7 @@ struct Positions4 {
     Int4 inside;
 };
 
-MIRRAFEX_INLINE Positions4 locate(Float4 x, float count)
+MIRRAFEX_KERNEL Positions4 locate(Float4 x, float count)
 {
     const Int4 inside = (x >= -1.0f) & (x < count);
     const Float4 clamped = select(inside, x, Float4 {}); // outside lanes read a valid bin, then drop it
@@ -121,7 +118,7 @@ MIRRAFEX_INLINE Positions4 locate(Float4 x, float count)
     return {index, clamped - __builtin_convertvector(index, Float4), inside};
 }
 
-MIRRAFEX_INLINE Float4 load4(const float* p)
+MIRRAFEX_KERNEL Float4 load4(const float* p)
 {
     Float4 v;
     std::memcpy(&v, p, sizeof v);
@@ -129,12 +126,12 @@ MIRRAFEX_INLINE Float4 load4(const float* p)
 }
 
 // Lane j gathers field(p[j]) from the element each lane points at.
-template <typename T, typename Field> MIRRAFEX_INLINE Float4 gather(const T* const (&p)[kLanes], Field field)
+template <typename T, typename Field> MIRRAFEX_KERNEL Float4 gather(const T* const (&p)[kLanes], Field field)
 {
     return Float4 {field(*p[0]), field(*p[1]), field(*p[2]), field(*p[3])};
 }
 
-MIRRAFEX_INLINE Float4 interpolate(const float* padded, const Positions4& at)
+MIRRAFEX_KERNEL Float4 interpolate(const float* padded, const Positions4& at)
 {
     const float* const p[kLanes]
         = {padded + at.index[0] + 1, padded + at.index[1] + 1, padded + at.index[2] + 1, padded + at.index[3] + 1};
@@ -143,14 +140,14 @@ MIRRAFEX_INLINE Float4 interpolate(const float* padded, const Positions4& at)
     return select(at.inside, lo + (hi - lo) * at.fraction, Float4 {});
 }
 
-MIRRAFEX_INLINE void store4(float* p, Float4 v)
+MIRRAFEX_KERNEL void store4(float* p, Float4 v)
 {
     std::memcpy(p, &v, sizeof v);
 }
 
 // The two neighbours a lane interpolates between are adjacent, one 16-byte row per lane
 // (lo.re, lo.im, hi.re, hi.im); a transpose turns the four rows into the four quantities.
-MIRRAFEX_INLINE Complex4 interpolate(const Complex* padded, const Positions4& at)
+MIRRAFEX_KERNEL Complex4 interpolate(const Complex* padded, const Positions4& at)
 {
     const float* base = reinterpret_cast<const float*>(padded + 1);
     const Float4 r0 = load4(base + 2 * at.index[0]);
@@ -170,7 +167,7 @@ MIRRAFEX_INLINE Complex4 interpolate(const Complex* padded, const Positions4& at
 }
 
 // Complex values stored as interleaved pairs.
-MIRRAFEX_INLINE void storeInterleaved(Complex* p, Complex4 v)
+MIRRAFEX_KERNEL void storeInterleaved(Complex* p, Complex4 v)
 {
     float* out = reinterpret_cast<float*>(p);
     store4(out, __builtin_shufflevector(v.re, v.im, 0, 4, 1, 5));
@@ -180,7 +177,7 @@ MIRRAFEX_INLINE void storeInterleaved(Complex* p, Complex4 v)
 
 // Bin indices stay far below 2^24, so going through a signed integer gives the same float, without
 // the extra steps an unsigned 64-bit conversion takes.
-MIRRAFEX_INLINE float binToFloat(size_t b)
+MIRRAFEX_KERNEL float binToFloat(size_t b)
 {
     return static_cast<float>(static_cast<int32_t>(b));
 }
@@ -286,7 +283,7 @@ void SpectralMapper::storeOutput(std::complex<float>* spectrum) const
 
 // Below the limit partials keep their harmonic relation; above it the spectrum is shifted by a
 // constant, continuous at the limit.
-MIRRAFEX_INLINE float SpectralMapper::mapFrequency(float f) const
+MIRRAFEX_KERNEL float SpectralMapper::mapFrequency(float f) const
 {
     const float ratio = settings.pitchRatio;
     const float limit = settings.ratioLimit;
@@ -544,7 +541,7 @@ void SpectralMapper::findPeaks()
     }
 }
 
-MIRRAFEX_INLINE size_t SpectralMapper::clampToBins(float index) const
+MIRRAFEX_KERNEL size_t SpectralMapper::clampToBins(float index) const
 {
     if (!(index > 0.0f))
         return 0;
@@ -593,7 +590,7 @@ void SpectralMapper::setIdentityMap()
 
 // Continues output bin b from its previous value by the input's phase advance at the source
 // position. The magnitude is replaced in the vertical pass; the division only keeps it in range.
-MIRRAFEX_INLINE void SpectralMapper::predictHorizontally(size_t b)
+MIRRAFEX_KERNEL void SpectralMapper::predictHorizontally(size_t b)
 {
     const float count = static_cast<float>(binCount_);
     const BinMapping m = binMap_[b];
@@ -610,7 +607,7 @@ MIRRAFEX_INLINE void SpectralMapper::predictHorizontally(size_t b)
 
 // The products that turn a neighbour's value by the analysis phase difference across `reach` bins
 // (and W * reach), looking down from bin b.
-MIRRAFEX_INLINE void SpectralMapper::predictNeighbourTerms(size_t b, float reach)
+MIRRAFEX_KERNEL void SpectralMapper::predictNeighbourTerms(size_t b, float reach)
 {
     const float count = static_cast<float>(binCount_);
     const Complex v = predictions_[b].value;
@@ -621,7 +618,7 @@ MIRRAFEX_INLINE void SpectralMapper::predictNeighbourTerms(size_t b, float reach
 
 #ifdef MIRRAFEX_BIN_VECTORS
 // predictHorizontally and predictNeighbourTerms for bins b .. b + 3.
-MIRRAFEX_INLINE void SpectralMapper::prepareFourBins(size_t b, float reach)
+MIRRAFEX_KERNEL void SpectralMapper::prepareFourBins(size_t b, float reach)
 {
     static_assert(sizeof(BinMapping) == 2 * sizeof(float), "mappings are read as pairs of floats");
     static_assert(sizeof(BinPrediction) == 3 * sizeof(float), "predictions are read as triples of floats");
@@ -704,7 +701,7 @@ void SpectralMapper::predictGroup(SpectralMapper* const* mappers, const float* h
 
 // Phase from the neighbours, with this frame's energy, for bin b; the lower neighbours are final,
 // the upper ones still hold their horizontal predictions.
-MIRRAFEX_INLINE void SpectralMapper::predictVertically(size_t b)
+MIRRAFEX_KERNEL void SpectralMapper::predictVertically(size_t b)
 {
     const size_t count = binCount_;
     const size_t far = farNeighbour_;
