@@ -228,11 +228,11 @@ void SpectralMapper::setup(size_t binCount, size_t fftSize, size_t hop)
     paddedPrevious_.assign(binCount + 2, {});
     paddedEnergy_.assign(binCount + 2, 0.0f);
     nearTerm_.assign(binCount, {});
+    farTerm_.assign(binCount, {});
+    runStarts_.assign(binCount / 2 + 2, 0);
     envelopeSourceIndex_.assign(binCount, 0);
     envelopeSourceFraction_.assign(binCount, 0.0f);
     envelopeSourcesValid_ = false;
-    farTerm_.assign(binCount, {});
-    runStarts_.assign(binCount / 2 + 2, 0);
     farNeighbour_ = static_cast<size_t>(std::round(static_cast<float>(fftSize) / static_cast<float>(hop)));
 
     const float size = static_cast<float>(fftSize);

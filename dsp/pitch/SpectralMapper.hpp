@@ -64,7 +64,9 @@ public:
     // set up alike run side by side, which is faster than one after the other.
     static void processFrames(SpectralMapper* const* mappers, const float* hopRatios, size_t count);
     static constexpr size_t kMaxGroup = 3;
-    // Rescales bin energies so the output envelope is the input's moved by formantRatio.
+    // Rescales bin energies so the output envelope is the input's moved by formantRatio: the
+    // formant stage on its own. processFrame runs the same stage with its smoothing passes sharing
+    // the loops of the peak smoothing.
     void correctFormants();
 
     MapperSettings settings;
