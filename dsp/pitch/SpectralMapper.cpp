@@ -417,6 +417,13 @@ struct EnvelopeSmoother {
     }
 };
 
+// The hold reaches about half the fundamental's spacing in bins.
+EnvelopeSmoother envelopeSmootherFor(float* envelope, float fundamentalBin)
+{
+    const float decay = 1.0f - 1.0f / (1.0f + fundamentalBin / 2.0f);
+    return {envelope, decay, 1.0f / decay};
+}
+
 // The first four passes of both smoothers run in the same directions, so every smoother of the
 // group steps in the same loops; the counts are fixed at compile time so the running values stay
 // in registers.
@@ -502,8 +509,7 @@ void SpectralMapper::smoothGroup(SpectralMapper* const* mappers, size_t count)
             energy[e++] = {m.energySmooth_.data(), slew};
         }
         if (m.formants_) {
-            const float decay = 1.0f - 1.0f / (1.0f + m.fundamentalBin_ / 2.0f);
-            envelope[v++] = {m.envelope_.data(), decay, 1.0f / decay};
+            envelope[v++] = envelopeSmootherFor(m.envelope_.data(), m.fundamentalBin_);
         }
     }
     runSmoothers(energy, e, envelope, v, mappers[0]->binCount_);
@@ -812,8 +818,7 @@ void SpectralMapper::predictWithDraws(float t)
 void SpectralMapper::correctFormants()
 {
     loadEnvelope();
-    const float decay = 1.0f - 1.0f / (1.0f + fundamentalBin_ / 2.0f);
-    const EnvelopeSmoother envelope {envelope_.data(), decay, 1.0f / decay};
+    const EnvelopeSmoother envelope = envelopeSmootherFor(envelope_.data(), fundamentalBin_);
     runSmoothers(nullptr, 0, &envelope, 1, binCount_);
     applyEnvelopeCorrection();
 }
