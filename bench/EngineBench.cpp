@@ -1,7 +1,7 @@
 // Real-time factor of the engine at 48 kHz in 256-frame blocks: seconds of stereo audio
 // processed per second of CPU ("rtf" counter).
-#include "ParameterModel.hpp"
-#include "engine/MidSideEngine.hpp"
+#include "dsp/engine/MidSideEngine.hpp"
+#include "plugin/model/ParameterModel.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The offset-bin transform at the 48 kHz frame size, beside FFTW's single-precision real transform
 // of the same size when FFTW is available (reference only; never linked into the plug-in).
-#include "pitch/OffsetBinFft.hpp"
+#include "dsp/pitch/OffsetBinFft.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // One pitch shifter at 48 kHz, +5 semitones, formant correction off and on, in 256-frame blocks;
 // beside Rubber Band's real-time R3 ("finer") shifter with formant preservation at the same shift,
 // rate and block size when it is available (reference only; never linked into the plug-in).
-#include "pitch/PitchShifter.hpp"
+#include "dsp/pitch/PitchShifter.hpp"
 
 #include <benchmark/benchmark.h>
 

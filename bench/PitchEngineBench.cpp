@@ -1,7 +1,7 @@
 // The engine at 48 kHz with Pitch on all three strips, in 64-frame blocks: real-time factor and
 // the worst single block, against the 1.33 ms that 64 frames last.
-#include "ParameterModel.hpp"
-#include "engine/MidSideEngine.hpp"
+#include "dsp/engine/MidSideEngine.hpp"
+#include "plugin/model/ParameterModel.hpp"
 
 #include <benchmark/benchmark.h>
 

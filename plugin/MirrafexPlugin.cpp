@@ -1,7 +1,7 @@
-#include "MirrafexPlugin.hpp"
+#include "plugin/MirrafexPlugin.hpp"
 
-#include "ParameterModel.hpp"
-#include "engine/SubBlocks.hpp"
+#include "dsp/engine/SubBlocks.hpp"
+#include "plugin/model/ParameterModel.hpp"
 
 START_NAMESPACE_DISTRHO
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "DistrhoPlugin.hpp"
-#include "engine/MidSideEngine.hpp"
+#include "dsp/engine/MidSideEngine.hpp"
 
 START_NAMESPACE_DISTRHO
 

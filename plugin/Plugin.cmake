@@ -25,7 +25,8 @@ dpf_add_plugin(Mirrafex
   FILES_DSP
     ${CMAKE_CURRENT_SOURCE_DIR}/plugin/MirrafexPlugin.cpp)
 
-target_include_directories(Mirrafex PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/plugin)
+# The framework includes DistrhoPluginInfo.h by its bare name; its folder holds nothing else.
+target_include_directories(Mirrafex PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/plugin/info)
 target_link_libraries(Mirrafex-dsp PUBLIC mirrafex_dsp)
 target_link_libraries(Mirrafex-dsp PRIVATE mirrafex_warnings)
 if(MIRRAFEX_UI_FILES)

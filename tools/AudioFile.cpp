@@ -1,4 +1,4 @@
-#include "AudioFile.hpp"
+#include "tools/AudioFile.hpp"
 
 #include <sndfile.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // An audio file read whole into memory through libsndfile.
 #pragma once
 
-#include "StereoBuffer.hpp"
+#include "tools/StereoBuffer.hpp"
 
 #include <string>
 

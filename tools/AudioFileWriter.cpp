@@ -1,4 +1,4 @@
-#include "AudioFileWriter.hpp"
+#include "tools/AudioFileWriter.hpp"
 
 #include <sndfile.h>
 #include <sys/stat.h>

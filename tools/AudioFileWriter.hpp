@@ -2,8 +2,8 @@
 // when everything succeeded, so a failed render never leaves a partial file or clobbers an old one.
 #pragma once
 
-#include "OutputFormat.hpp"
-#include "StereoBuffer.hpp"
+#include "tools/OutputFormat.hpp"
+#include "tools/StereoBuffer.hpp"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // A parameter change that arrives during a render, like host automation.
 #pragma once
 
-#include "ParameterChange.hpp"
+#include "tools/ParameterChange.hpp"
 
 namespace mirrafex {
 

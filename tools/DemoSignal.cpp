@@ -1,4 +1,4 @@
-#include "DemoSignal.hpp"
+#include "tools/DemoSignal.hpp"
 
 #include <algorithm>
 #include <cmath>

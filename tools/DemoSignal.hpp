@@ -2,7 +2,7 @@
 // (mid and both sides) has something to work on. Deterministic: no clock, no random device.
 #pragma once
 
-#include "StereoBuffer.hpp"
+#include "tools/StereoBuffer.hpp"
 
 #include <cstdint>
 

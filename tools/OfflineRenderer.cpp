@@ -1,4 +1,4 @@
-#include "OfflineRenderer.hpp"
+#include "tools/OfflineRenderer.hpp"
 
 namespace mirrafex {
 

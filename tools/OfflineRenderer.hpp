@@ -3,12 +3,12 @@
 // starts, parameter values stored raw. No file I/O.
 #pragma once
 
-#include "RenderSettings.hpp"
-#include "StereoBuffer.hpp"
+#include "tools/RenderSettings.hpp"
+#include "tools/StereoBuffer.hpp"
 
-#include "ParamSpecs.hpp"
-#include "engine/MidSideEngine.hpp"
-#include "engine/SubBlocks.hpp"
+#include "dsp/engine/MidSideEngine.hpp"
+#include "dsp/engine/SubBlocks.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "OutputFormat.hpp"
+#include "tools/OutputFormat.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "ParameterListing.hpp"
+#include "tools/ParameterListing.hpp"
 
-#include "ParameterModel.hpp"
+#include "plugin/model/ParameterModel.hpp"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "ProgressDisplay.hpp"
+#include "tools/ProgressDisplay.hpp"
 
 #include <unistd.h>
 

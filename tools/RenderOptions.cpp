@@ -1,6 +1,6 @@
-#include "RenderOptions.hpp"
+#include "tools/RenderOptions.hpp"
 
-#include "ParameterModel.hpp"
+#include "plugin/model/ParameterModel.hpp"
 
 #include <charconv>
 #include <cmath>

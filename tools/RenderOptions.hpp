@@ -1,9 +1,9 @@
 // The command line of mirrafex-render, parsed into plain values. Parsing touches no file.
 #pragma once
 
-#include "AutomationEvent.hpp"
-#include "OutputFormat.hpp"
-#include "ParameterChange.hpp"
+#include "tools/AutomationEvent.hpp"
+#include "tools/OutputFormat.hpp"
+#include "tools/ParameterChange.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 // What an offline render needs besides the audio: the engine's setup and the host's behaviour.
 #pragma once
 
-#include "AutomationEvent.hpp"
-#include "ParameterChange.hpp"
+#include "tools/AutomationEvent.hpp"
+#include "tools/ParameterChange.hpp"
 
 #include <cstdint>
 #include <optional>

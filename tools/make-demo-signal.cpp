@@ -1,6 +1,6 @@
 // make-demo-signal: writes the demo's input, a few bars of drums and chords, as a 32-bit float WAV.
-#include "AudioFileWriter.hpp"
-#include "DemoSignal.hpp"
+#include "tools/AudioFileWriter.hpp"
+#include "tools/DemoSignal.hpp"
 
 #include <charconv>
 #include <cstdio>

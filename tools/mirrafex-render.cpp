@@ -1,14 +1,14 @@
 // mirrafex-render: renders an audio file through the Mirrafex engine as a host would.
 // Exit codes: 0 success, 1 a file could not be read or written, 2 a usage error.
-#include "AudioFile.hpp"
-#include "AudioFileWriter.hpp"
-#include "FactoryPresets.hpp"
-#include "OfflineRenderer.hpp"
-#include "ParameterListing.hpp"
-#include "PresetFile.hpp"
-#include "PresetFolder.hpp"
-#include "ProgressDisplay.hpp"
-#include "RenderOptions.hpp"
+#include "tools/AudioFile.hpp"
+#include "tools/AudioFileWriter.hpp"
+#include "tools/OfflineRenderer.hpp"
+#include "tools/ParameterListing.hpp"
+#include "tools/ProgressDisplay.hpp"
+#include "tools/RenderOptions.hpp"
+#include "ui/FactoryPresets.hpp"
+#include "ui/PresetFile.hpp"
+#include "ui/PresetFolder.hpp"
 
 #include <csignal>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "CanvasTransform.hpp"
+#include "ui/CanvasTransform.hpp"
 
-#include "EditorGeometry.hpp"
+#include "ui/EditorGeometry.hpp"
 
 #include <algorithm>
 

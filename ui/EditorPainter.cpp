@@ -1,9 +1,9 @@
-#include "EditorPainter.hpp"
+#include "ui/EditorPainter.hpp"
 
-#include "EditorGeometry.hpp"
-#include "HitAreas.hpp"
-#include "KnobIds.hpp"
-#include "ValueDisplay.hpp"
+#include "ui/EditorGeometry.hpp"
+#include "ui/HitAreas.hpp"
+#include "ui/KnobIds.hpp"
+#include "ui/ValueDisplay.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 // open overlays, the preset list and the save dialog last. Reads the editor's state and values; changes nothing.
 #pragma once
 
-#include "EditorState.hpp"
-#include "LinkedEditor.hpp"
-#include "WidgetRenderer.hpp"
+#include "ui/EditorState.hpp"
+#include "ui/LinkedEditor.hpp"
+#include "ui/WidgetRenderer.hpp"
 
 namespace mirrafex {
 

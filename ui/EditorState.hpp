@@ -2,7 +2,7 @@
 // progress, open overlays and the current preset. Touched only on the editor thread.
 #pragma once
 
-#include "PresetEntry.hpp"
+#include "ui/PresetEntry.hpp"
 
 #include <array>
 #include <cstdint>

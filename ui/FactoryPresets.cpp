@@ -1,4 +1,4 @@
-#include "FactoryPresets.hpp"
+#include "ui/FactoryPresets.hpp"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The six presets built into the editor, listed before the user's own.
 #pragma once
 
-#include "PresetValues.hpp"
+#include "ui/PresetValues.hpp"
 
 namespace mirrafex {
 

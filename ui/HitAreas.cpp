@@ -1,7 +1,7 @@
-#include "HitAreas.hpp"
+#include "ui/HitAreas.hpp"
 
-#include "EditorGeometry.hpp"
-#include "KnobIds.hpp"
+#include "ui/EditorGeometry.hpp"
+#include "ui/KnobIds.hpp"
 
 #include <algorithm>
 #include <cmath>

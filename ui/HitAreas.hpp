@@ -2,7 +2,7 @@
 // and are a few units larger than the drawn shapes.
 #pragma once
 
-#include "LinkedEditor.hpp"
+#include "ui/LinkedEditor.hpp"
 
 namespace mirrafex {
 

@@ -1,12 +1,12 @@
-#include "InputController.hpp"
+#include "ui/InputController.hpp"
 
-#include "CanvasTransform.hpp"
-#include "EditorGeometry.hpp"
-#include "HitAreas.hpp"
-#include "KnobIds.hpp"
-#include "PresetNames.hpp"
-#include "SizePersistence.hpp"
-#include "ValueDisplay.hpp"
+#include "ui/CanvasTransform.hpp"
+#include "ui/EditorGeometry.hpp"
+#include "ui/HitAreas.hpp"
+#include "ui/KnobIds.hpp"
+#include "ui/PresetNames.hpp"
+#include "ui/SizePersistence.hpp"
+#include "ui/ValueDisplay.hpp"
 
 #include <algorithm>
 #include <cmath>

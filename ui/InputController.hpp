@@ -4,11 +4,11 @@
 // Positions arrive in window pixels and are mapped into the design canvas here.
 #pragma once
 
-#include "EditorHost.hpp"
-#include "EditorState.hpp"
-#include "LinkedEditor.hpp"
-#include "PresetController.hpp"
-#include "WindowServices.hpp"
+#include "ui/EditorHost.hpp"
+#include "ui/EditorState.hpp"
+#include "ui/LinkedEditor.hpp"
+#include "ui/PresetController.hpp"
+#include "ui/WindowServices.hpp"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "KnobGeometry.hpp"
+#include "ui/KnobGeometry.hpp"
 
 #include <algorithm>
 #include <cmath>

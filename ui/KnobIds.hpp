@@ -2,7 +2,7 @@
 // controls left to right, 4 volume. Ids run 0..14.
 #pragma once
 
-#include "ParamSpecs.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 namespace mirrafex {
 

@@ -4,8 +4,8 @@
 // and on switch copied) and every changed value goes to the host inside an edit gesture.
 #pragma once
 
-#include "EditorHost.hpp"
-#include "ParamSpecs.hpp"
+#include "plugin/model/ParamSpecs.hpp"
+#include "ui/EditorHost.hpp"
 
 #include <array>
 #include <cstddef>

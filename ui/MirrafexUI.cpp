@@ -1,8 +1,8 @@
-#include "MirrafexUI.hpp"
+#include "ui/MirrafexUI.hpp"
 
-#include "CanvasTransform.hpp"
-#include "EditorGeometry.hpp"
-#include "EditorPainter.hpp"
+#include "ui/CanvasTransform.hpp"
+#include "ui/EditorGeometry.hpp"
+#include "ui/EditorPainter.hpp"
 
 #include <chrono>
 #include <cmath>

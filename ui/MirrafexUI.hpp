@@ -6,14 +6,14 @@
 
 #include "DistrhoUI.hpp"
 
-#include "EditorHost.hpp"
-#include "EditorState.hpp"
-#include "EventClock.hpp"
-#include "InputController.hpp"
-#include "LinkedEditor.hpp"
-#include "PresetController.hpp"
-#include "SizePersistence.hpp"
-#include "WindowServices.hpp"
+#include "ui/EditorHost.hpp"
+#include "ui/EditorState.hpp"
+#include "ui/EventClock.hpp"
+#include "ui/InputController.hpp"
+#include "ui/LinkedEditor.hpp"
+#include "ui/PresetController.hpp"
+#include "ui/SizePersistence.hpp"
+#include "ui/WindowServices.hpp"
 
 START_NAMESPACE_DISTRHO
 

@@ -1,4 +1,4 @@
-#include "NativeFiles.hpp"
+#include "ui/NativeFiles.hpp"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

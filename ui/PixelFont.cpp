@@ -1,4 +1,4 @@
-#include "PixelFont.hpp"
+#include "ui/PixelFont.hpp"
 
 namespace mirrafex {
 namespace {

@@ -1,9 +1,9 @@
-#include "PresetController.hpp"
+#include "ui/PresetController.hpp"
 
-#include "FactoryPresets.hpp"
-#include "PresetFile.hpp"
-#include "PresetFolder.hpp"
-#include "PresetNames.hpp"
+#include "ui/FactoryPresets.hpp"
+#include "ui/PresetFile.hpp"
+#include "ui/PresetFolder.hpp"
+#include "ui/PresetNames.hpp"
 
 namespace mirrafex {
 

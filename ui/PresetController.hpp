@@ -3,10 +3,10 @@
 // the save dialog's message line, except a vanished file on loading, which does nothing.
 #pragma once
 
-#include "EditorHost.hpp"
-#include "EditorState.hpp"
-#include "LinkedEditor.hpp"
-#include "WindowServices.hpp"
+#include "ui/EditorHost.hpp"
+#include "ui/EditorState.hpp"
+#include "ui/LinkedEditor.hpp"
+#include "ui/WindowServices.hpp"
 
 namespace mirrafex {
 

@@ -1,7 +1,7 @@
-#include "PresetFile.hpp"
+#include "ui/PresetFile.hpp"
 
-#include "NativeFiles.hpp"
-#include "PresetKeys.hpp"
+#include "ui/NativeFiles.hpp"
+#include "ui/PresetKeys.hpp"
 
 #include <cfloat>
 #include <cmath>

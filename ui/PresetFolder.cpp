@@ -1,6 +1,6 @@
-#include "PresetFolder.hpp"
+#include "ui/PresetFolder.hpp"
 
-#include "NativeFiles.hpp"
+#include "ui/NativeFiles.hpp"
 
 #include <algorithm>
 #include <cstring>

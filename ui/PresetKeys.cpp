@@ -1,6 +1,6 @@
-#include "PresetKeys.hpp"
+#include "ui/PresetKeys.hpp"
 
-#include "ParamSpecs.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 #include <array>
 #include <cctype>

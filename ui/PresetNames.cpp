@@ -1,4 +1,4 @@
-#include "PresetNames.hpp"
+#include "ui/PresetNames.hpp"
 
 #include <algorithm>
 #include <cstdio>

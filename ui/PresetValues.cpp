@@ -1,4 +1,4 @@
-#include "PresetValues.hpp"
+#include "ui/PresetValues.hpp"
 
 #include <cmath>
 

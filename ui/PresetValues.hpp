@@ -1,7 +1,7 @@
 // A preset is a complete set of the 86 parameter values.
 #pragma once
 
-#include "ParamSpecs.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "SizePersistence.hpp"
+#include "ui/SizePersistence.hpp"
 
-#include "EditorGeometry.hpp"
+#include "ui/EditorGeometry.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -14,7 +14,6 @@ set(MIRRAFEX_PRESET_SOURCES
   ${MIRRAFEX_UI_DIR}/PresetNames.cpp
   ${MIRRAFEX_UI_DIR}/PresetValues.cpp)
 add_library(mirrafex_presets STATIC ${MIRRAFEX_PRESET_SOURCES})
-target_include_directories(mirrafex_presets PUBLIC ${MIRRAFEX_UI_DIR})
 target_link_libraries(mirrafex_presets PUBLIC mirrafex_model PRIVATE mirrafex_warnings)
 
 add_library(mirrafex_ui_logic STATIC
@@ -28,7 +27,6 @@ add_library(mirrafex_ui_logic STATIC
   ${MIRRAFEX_UI_DIR}/PresetController.cpp
   ${MIRRAFEX_UI_DIR}/SizePersistence.cpp
   ${MIRRAFEX_UI_DIR}/ValueDisplay.cpp)
-target_include_directories(mirrafex_ui_logic PUBLIC ${MIRRAFEX_UI_DIR})
 target_link_libraries(mirrafex_ui_logic PUBLIC mirrafex_model mirrafex_presets PRIVATE mirrafex_warnings)
 
 set(_mirrafex_ui_window_files

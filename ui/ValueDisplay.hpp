@@ -2,7 +2,7 @@
 // an edit is rounded to, and the text drawn under a knob. Pure functions of a ParamSpec.
 #pragma once
 
-#include "ParamSpecs.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 namespace mirrafex {
 

@@ -1,8 +1,8 @@
-#include "WidgetRenderer.hpp"
+#include "ui/WidgetRenderer.hpp"
 
-#include "DashPattern.hpp"
-#include "KnobGeometry.hpp"
-#include "PixelFont.hpp"
+#include "ui/DashPattern.hpp"
+#include "ui/KnobGeometry.hpp"
+#include "ui/PixelFont.hpp"
 
 #include <algorithm>
 #include <cmath>

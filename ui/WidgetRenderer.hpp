@@ -4,7 +4,7 @@
 #pragma once
 
 #include "NanoVG.hpp"
-#include "Palette.hpp"
+#include "ui/Palette.hpp"
 
 namespace mirrafex {
 

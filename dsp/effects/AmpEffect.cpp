@@ -1,6 +1,6 @@
-#include "AmpEffect.hpp"
+#include "dsp/effects/AmpEffect.hpp"
 
-#include "common/DspMath.hpp"
+#include "dsp/common/DspMath.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "DelayEffect.hpp"
+#include "dsp/effects/DelayEffect.hpp"
 
-#include "common/DspMath.hpp"
+#include "dsp/common/DspMath.hpp"
 
 #include <algorithm>
 #include <cmath>

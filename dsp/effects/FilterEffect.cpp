@@ -1,6 +1,6 @@
-#include "FilterEffect.hpp"
+#include "dsp/effects/FilterEffect.hpp"
 
-#include "common/DspMath.hpp"
+#include "dsp/common/DspMath.hpp"
 
 #include <algorithm>
 #include <cmath>

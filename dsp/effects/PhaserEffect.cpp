@@ -1,6 +1,6 @@
-#include "PhaserEffect.hpp"
+#include "dsp/effects/PhaserEffect.hpp"
 
-#include "common/DspMath.hpp"
+#include "dsp/common/DspMath.hpp"
 
 #include <algorithm>
 #include <cmath>

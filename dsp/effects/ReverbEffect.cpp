@@ -1,6 +1,6 @@
-#include "ReverbEffect.hpp"
+#include "dsp/effects/ReverbEffect.hpp"
 
-#include "common/DspMath.hpp"
+#include "dsp/common/DspMath.hpp"
 
 #include <algorithm>
 #include <cmath>

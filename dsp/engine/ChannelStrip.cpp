@@ -1,6 +1,6 @@
-#include "ChannelStrip.hpp"
+#include "dsp/engine/ChannelStrip.hpp"
 
-#include "common/DspMath.hpp"
+#include "dsp/common/DspMath.hpp"
 
 #include <algorithm>
 #include <cmath>

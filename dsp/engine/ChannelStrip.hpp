@@ -2,13 +2,13 @@
 // dry/wet mix, auto gain, On, Volume and an output guard.
 #pragma once
 
-#include "ParamSpecs.hpp"
-#include "effects/AmpEffect.hpp"
-#include "effects/DelayEffect.hpp"
-#include "effects/FilterEffect.hpp"
-#include "effects/PhaserEffect.hpp"
-#include "effects/ReverbEffect.hpp"
-#include "pitch/PitchShifter.hpp"
+#include "dsp/effects/AmpEffect.hpp"
+#include "dsp/effects/DelayEffect.hpp"
+#include "dsp/effects/FilterEffect.hpp"
+#include "dsp/effects/PhaserEffect.hpp"
+#include "dsp/effects/ReverbEffect.hpp"
+#include "dsp/pitch/PitchShifter.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "MidSideEngine.hpp"
+#include "dsp/engine/MidSideEngine.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // pitch shifter's latency so the strips stay time-aligned whatever effect they play.
 #pragma once
 
-#include "ChannelStrip.hpp"
-#include "ParamSpecs.hpp"
+#include "dsp/engine/ChannelStrip.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 #include <cstddef>
 #include <cstdint>

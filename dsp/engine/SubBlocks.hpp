@@ -2,7 +2,7 @@
 // DSP unit can rely on fixed-size work buffers.
 #pragma once
 
-#include "ParamSpecs.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 #include <algorithm>
 #include <cstdint>

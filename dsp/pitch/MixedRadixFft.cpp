@@ -1,7 +1,7 @@
-#include "pitch/MixedRadixFft.hpp"
+#include "dsp/pitch/MixedRadixFft.hpp"
 
-#include "common/DspMath.hpp"
-#include "common/WideKernels.hpp"
+#include "dsp/common/DspMath.hpp"
+#include "dsp/common/WideKernels.hpp"
 
 #include <cmath>
 #include <stdexcept>

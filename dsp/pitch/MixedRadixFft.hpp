@@ -2,7 +2,7 @@
 // the decimated sub-sequences, a twiddle, then Q-point DFTs across them. Split real/imaginary data.
 #pragma once
 
-#include "pitch/Radix4Fft.hpp"
+#include "dsp/pitch/Radix4Fft.hpp"
 
 #include <cstddef>
 #include <vector>

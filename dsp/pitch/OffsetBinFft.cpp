@@ -1,7 +1,7 @@
-#include "pitch/OffsetBinFft.hpp"
+#include "dsp/pitch/OffsetBinFft.hpp"
 
-#include "common/DspMath.hpp"
-#include "common/WideKernels.hpp"
+#include "dsp/common/DspMath.hpp"
+#include "dsp/common/WideKernels.hpp"
 
 #include <algorithm>
 #include <cmath>

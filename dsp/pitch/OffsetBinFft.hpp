@@ -3,7 +3,7 @@
 // complex FFT of size N/2. Unscaled: inverse(forward(x)) = N x.
 #pragma once
 
-#include "pitch/MixedRadixFft.hpp"
+#include "dsp/pitch/MixedRadixFft.hpp"
 
 #include <complex>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "pitch/PitchShifter.hpp"
+#include "dsp/pitch/PitchShifter.hpp"
 
 #include <algorithm>
 #include <cmath>

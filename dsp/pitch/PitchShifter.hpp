@@ -3,8 +3,8 @@
 // and moves the spectral envelope by its own amount. Latency is one frame length.
 #pragma once
 
-#include "pitch/SpectralMapper.hpp"
-#include "pitch/StftProcessor.hpp"
+#include "dsp/pitch/SpectralMapper.hpp"
+#include "dsp/pitch/StftProcessor.hpp"
 
 #include <cstdint>
 

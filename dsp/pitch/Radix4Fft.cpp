@@ -1,7 +1,7 @@
-#include "pitch/Radix4Fft.hpp"
+#include "dsp/pitch/Radix4Fft.hpp"
 
-#include "common/DspMath.hpp"
-#include "common/WideKernels.hpp"
+#include "dsp/common/DspMath.hpp"
+#include "dsp/common/WideKernels.hpp"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "pitch/SpectralMapper.hpp"
+#include "dsp/pitch/SpectralMapper.hpp"
 
-#include "common/WideKernels.hpp"
+#include "dsp/common/WideKernels.hpp"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // into an output ring normalised by the running sum of window products. Latency is one frame.
 #pragma once
 
-#include "pitch/OffsetBinFft.hpp"
+#include "dsp/pitch/OffsetBinFft.hpp"
 
 #include <complex>
 #include <cstddef>

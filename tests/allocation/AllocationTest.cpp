@@ -1,7 +1,7 @@
 // The audio path must never allocate: this program replaces the global allocator with a
 // counting one and runs the engine through every effect and every type switch.
-#include "ParameterModel.hpp"
-#include "engine/MidSideEngine.hpp"
+#include "dsp/engine/MidSideEngine.hpp"
+#include "plugin/model/ParameterModel.hpp"
 
 #include <gtest/gtest.h>
 

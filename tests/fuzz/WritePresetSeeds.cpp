@@ -1,6 +1,6 @@
 // Writes the factory presets into DIR as preset files, the seeds of the reader's fuzzing.
-#include "FactoryPresets.hpp"
-#include "PresetFile.hpp"
+#include "ui/FactoryPresets.hpp"
+#include "ui/PresetFile.hpp"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
-#include "OfflineRenderer.hpp"
+#include "tools/OfflineRenderer.hpp"
 
-#include "ParamSpecs.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 #include <gtest/gtest.h>
 

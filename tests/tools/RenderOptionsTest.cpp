@@ -1,4 +1,4 @@
-#include "RenderOptions.hpp"
+#include "tools/RenderOptions.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // clock the test sets, and a private preset folder.
 #pragma once
 
-#include "EditorHost.hpp"
-#include "EditorState.hpp"
-#include "InputController.hpp"
-#include "LinkedEditor.hpp"
-#include "PresetController.hpp"
-#include "PresetFolder.hpp"
-#include "WindowServices.hpp"
+#include "ui/EditorHost.hpp"
+#include "ui/EditorState.hpp"
+#include "ui/InputController.hpp"
+#include "ui/LinkedEditor.hpp"
+#include "ui/PresetController.hpp"
+#include "ui/PresetFolder.hpp"
+#include "ui/WindowServices.hpp"
 
 #include <gtest/gtest.h>
 

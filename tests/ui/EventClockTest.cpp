@@ -1,4 +1,4 @@
-#include "EventClock.hpp"
+#include "ui/EventClock.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "FactoryPresets.hpp"
+#include "ui/FactoryPresets.hpp"
 
-#include "PresetKeys.hpp"
+#include "ui/PresetKeys.hpp"
 
 #include <gtest/gtest.h>
 

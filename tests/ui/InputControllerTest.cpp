@@ -1,9 +1,9 @@
-#include "InputController.hpp"
+#include "ui/InputController.hpp"
 
-#include "EditorTestSupport.hpp"
-#include "KnobIds.hpp"
-#include "PresetKeys.hpp"
-#include "ValueDisplay.hpp"
+#include "tests/ui/EditorTestSupport.hpp"
+#include "ui/KnobIds.hpp"
+#include "ui/PresetKeys.hpp"
+#include "ui/ValueDisplay.hpp"
 
 #include <gtest/gtest.h>
 

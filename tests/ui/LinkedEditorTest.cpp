@@ -1,7 +1,7 @@
-#include "LinkedEditor.hpp"
+#include "ui/LinkedEditor.hpp"
 
-#include "KnobIds.hpp"
-#include "ValueDisplay.hpp"
+#include "ui/KnobIds.hpp"
+#include "ui/ValueDisplay.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "PresetController.hpp"
+#include "ui/PresetController.hpp"
 
-#include "EditorTestSupport.hpp"
-#include "FactoryPresets.hpp"
-#include "PresetFile.hpp"
-#include "PresetKeys.hpp"
+#include "tests/ui/EditorTestSupport.hpp"
+#include "ui/FactoryPresets.hpp"
+#include "ui/PresetFile.hpp"
+#include "ui/PresetKeys.hpp"
 
 #include <gtest/gtest.h>
 

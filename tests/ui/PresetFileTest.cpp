@@ -1,8 +1,8 @@
-#include "PresetFile.hpp"
+#include "ui/PresetFile.hpp"
 
-#include "EditorTestSupport.hpp"
-#include "FactoryPresets.hpp"
-#include "PresetKeys.hpp"
+#include "tests/ui/EditorTestSupport.hpp"
+#include "ui/FactoryPresets.hpp"
+#include "ui/PresetKeys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PresetFolder.hpp"
+#include "ui/PresetFolder.hpp"
 
-#include "EditorTestSupport.hpp"
+#include "tests/ui/EditorTestSupport.hpp"
 
 #include <gtest/gtest.h>
 

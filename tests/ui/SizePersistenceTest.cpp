@@ -1,7 +1,7 @@
-#include "SizePersistence.hpp"
+#include "ui/SizePersistence.hpp"
 
-#include "CanvasTransform.hpp"
-#include "EditorTestSupport.hpp"
+#include "tests/ui/EditorTestSupport.hpp"
+#include "ui/CanvasTransform.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ValueDisplay.hpp"
+#include "ui/ValueDisplay.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DashPattern.hpp"
-#include "KnobGeometry.hpp"
-#include "PixelFont.hpp"
+#include "ui/DashPattern.hpp"
+#include "ui/KnobGeometry.hpp"
+#include "ui/PixelFont.hpp"
 
 #include <gtest/gtest.h>
 

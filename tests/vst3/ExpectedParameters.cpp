@@ -1,4 +1,4 @@
-#include "ExpectedParameters.hpp"
+#include "tests/vst3/ExpectedParameters.hpp"
 
 namespace mirrafex::vst3test {
 

@@ -1,4 +1,4 @@
-#include "MemoryStream.hpp"
+#include "tests/vst3/MemoryStream.hpp"
 
 #include <algorithm>
 #include <cstring>

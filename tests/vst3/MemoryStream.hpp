@@ -2,7 +2,7 @@
 // do, so that tokens and the chunk itself cross piece boundaries.
 #pragma once
 
-#include "ComObject.hpp"
+#include "tests/vst3/ComObject.hpp"
 #include "travesty/bstream.h"
 
 #include <cstdint>

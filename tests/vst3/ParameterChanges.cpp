@@ -1,4 +1,4 @@
-#include "ParameterChanges.hpp"
+#include "tests/vst3/ParameterChanges.hpp"
 
 namespace mirrafex::vst3test {
 

@@ -2,7 +2,7 @@
 // list the processor fills (it announces latency changes there).
 #pragma once
 
-#include "ComObject.hpp"
+#include "tests/vst3/ComObject.hpp"
 #include "travesty/audio_processor.h"
 
 #include <deque>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DistrhoPluginInternal.hpp"
-#include "MirrafexPlugin.hpp"
+#include "plugin/MirrafexPlugin.hpp"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "RecordingComponentHandler.hpp"
+#include "tests/vst3/RecordingComponentHandler.hpp"
 
 namespace mirrafex::vst3test {
 

@@ -1,7 +1,7 @@
 // The host's component handler: records the restart requests the edit controller makes.
 #pragma once
 
-#include "ComObject.hpp"
+#include "tests/vst3/ComObject.hpp"
 #include "travesty/edit_controller.h"
 
 #include <vector>

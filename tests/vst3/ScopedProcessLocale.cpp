@@ -1,4 +1,4 @@
-#include "ScopedProcessLocale.hpp"
+#include "tests/vst3/ScopedProcessLocale.hpp"
 
 #include <clocale>
 

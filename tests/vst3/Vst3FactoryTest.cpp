@@ -1,7 +1,7 @@
 // What a host sees before it creates anything: the module's exports, the factory and its two
 // classes with their fixed identifiers; then the processor's buses and sample sizes.
-#include "Vst3Plugin.hpp"
-#include "Vst3TestSupport.hpp"
+#include "tests/vst3/Vst3Plugin.hpp"
+#include "tests/vst3/Vst3TestSupport.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Vst3Module.hpp"
+#include "tests/vst3/Vst3Module.hpp"
 
 #ifdef _WIN32
 #include <windows.h>

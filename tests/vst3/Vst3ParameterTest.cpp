@@ -1,9 +1,9 @@
 // The 89 host parameters, the mapping between normalized and plain values, value texts, and
 // latency reporting with the restart request on a change.
-#include "ExpectedParameters.hpp"
-#include "ParameterChanges.hpp"
-#include "Vst3Plugin.hpp"
-#include "Vst3TestSupport.hpp"
+#include "tests/vst3/ExpectedParameters.hpp"
+#include "tests/vst3/ParameterChanges.hpp"
+#include "tests/vst3/Vst3Plugin.hpp"
+#include "tests/vst3/Vst3TestSupport.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Vst3Plugin.hpp"
+#include "tests/vst3/Vst3Plugin.hpp"
 
-#include "MemoryStream.hpp"
-#include "ParameterChanges.hpp"
+#include "tests/vst3/MemoryStream.hpp"
+#include "tests/vst3/ParameterChanges.hpp"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // component handler on the controller that records restart requests.
 #pragma once
 
-#include "RecordingComponentHandler.hpp"
+#include "tests/vst3/RecordingComponentHandler.hpp"
 #include "travesty/audio_processor.h"
 #include "travesty/component.h"
 #include "travesty/edit_controller.h"

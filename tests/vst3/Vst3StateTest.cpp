@@ -1,10 +1,10 @@
 // The state chunk hosts store in projects: the exact bytes of a fresh instance, the reading
 // rules (sections, order, end mark, unknown keys, integer parsing), piecewise streams, locales,
 // and input that is empty, cut short or garbage.
-#include "ExpectedParameters.hpp"
-#include "ScopedProcessLocale.hpp"
-#include "Vst3Plugin.hpp"
-#include "Vst3TestSupport.hpp"
+#include "tests/vst3/ExpectedParameters.hpp"
+#include "tests/vst3/ScopedProcessLocale.hpp"
+#include "tests/vst3/Vst3Plugin.hpp"
+#include "tests/vst3/Vst3TestSupport.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Vst3TestSupport.hpp"
+#include "tests/vst3/Vst3TestSupport.hpp"
 
 #include <cstdio>
 

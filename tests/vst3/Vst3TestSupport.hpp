@@ -2,7 +2,7 @@
 // text conversion, and building and reading state chunks token by token.
 #pragma once
 
-#include "Vst3Module.hpp"
+#include "tests/vst3/Vst3Module.hpp"
 #include "travesty/base.h"
 
 #include <cstdint>

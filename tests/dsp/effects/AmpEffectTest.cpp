@@ -2,8 +2,8 @@
 // static curve (1 − blend) tanh(x + 0.08) + blend clip(x + 0.08), so the output's fundamental is
 // that curve's first Fourier coefficient (numerical integration) times the analytic response of
 // the linear chain behind it: 12 Hz DC blocker, two one-pole tone low-passes, output gain.
-#include "effects/AmpEffect.hpp"
-#include "common/TestSignals.hpp"
+#include "dsp/effects/AmpEffect.hpp"
+#include "tests/common/TestSignals.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // DelayEffect measured from outside: repeat positions and Catmull-Rom weights, the
 // gliding delay read back from a ramp, the feedback gain, the limiter bound, and the darkening and
 // fade after silence.
-#include "effects/DelayEffect.hpp"
-#include "common/TestSignals.hpp"
+#include "dsp/effects/DelayEffect.hpp"
+#include "tests/common/TestSignals.hpp"
 
 #include <gtest/gtest.h>
 

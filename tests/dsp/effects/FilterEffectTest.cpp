@@ -1,8 +1,8 @@
 // FilterEffect measured from outside against the analytic response of the
 // trapezoidal state-variable filter: the bilinear transform of the ideal 2-pole prototype
 // LP 1/(s² + ks + 1), BP ks/(s² + ks + 1), HP s²/(s² + ks + 1) with s = j tan(πf/sr) / tan(πfc/sr).
-#include "effects/FilterEffect.hpp"
-#include "common/TestSignals.hpp"
+#include "dsp/effects/FilterEffect.hpp"
+#include "tests/common/TestSignals.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // A(z) = ((a + z⁻¹)/(1 + a z⁻¹))⁶ at the break frequency fb = 700 × 2^(2.3 × depth × sin(2π phase)), feedback through
 // one frame of delay, and H = (1 + A / (1 − fb z⁻¹ A)) / 2. Without feedback the notches lie where each stage turns by
 // π/12, π/4 and 5π/12: tan(πf/sr) = tan(πfb/sr) × tan(π/12), × 1, × tan(5π/12).
-#include "effects/PhaserEffect.hpp"
-#include "common/TestSignals.hpp"
+#include "dsp/effects/PhaserEffect.hpp"
+#include "tests/common/TestSignals.hpp"
 
 #include <gtest/gtest.h>
 

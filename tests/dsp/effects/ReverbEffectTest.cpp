@@ -1,7 +1,7 @@
 // ReverbEffect measured from outside: sizes, the immediate response through the
 // allpass chain, pre-delay taps and crossfades, and the decay time by a Schroeder backward integral.
-#include "effects/ReverbEffect.hpp"
-#include "common/TestSignals.hpp"
+#include "dsp/effects/ReverbEffect.hpp"
+#include "tests/common/TestSignals.hpp"
 
 #include <gtest/gtest.h>
 

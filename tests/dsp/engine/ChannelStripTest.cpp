@@ -1,6 +1,6 @@
-#include "EngineTestUtils.hpp"
+#include "tests/dsp/engine/EngineTestUtils.hpp"
 
-#include "effects/ReverbEffect.hpp"
+#include "dsp/effects/ReverbEffect.hpp"
 
 #include <gtest/gtest.h>
 

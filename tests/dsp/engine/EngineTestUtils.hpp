@@ -1,9 +1,9 @@
 // Drives a MidSideEngine over whole signals the way a host does (sub-blocks of <= 256 frames).
 #pragma once
 
-#include "ParameterModel.hpp"
-#include "common/TestSignals.hpp"
-#include "engine/MidSideEngine.hpp"
+#include "dsp/engine/MidSideEngine.hpp"
+#include "plugin/model/ParameterModel.hpp"
+#include "tests/common/TestSignals.hpp"
 
 #include <cmath>
 #include <stdexcept>

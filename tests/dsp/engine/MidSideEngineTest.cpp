@@ -1,4 +1,4 @@
-#include "EngineTestUtils.hpp"
+#include "tests/dsp/engine/EngineTestUtils.hpp"
 
 #include <gtest/gtest.h>
 

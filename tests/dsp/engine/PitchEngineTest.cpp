@@ -1,8 +1,8 @@
 // The pitch shifter through the engine: the switch into Pitch waits out its latency, and the dry
 // paths stay aligned with it.
-#include "EngineTestUtils.hpp"
-#include "ParamSpecs.hpp"
-#include "engine/MidSideEngine.hpp"
+#include "dsp/engine/MidSideEngine.hpp"
+#include "plugin/model/ParamSpecs.hpp"
+#include "tests/dsp/engine/EngineTestUtils.hpp"
 
 #include <gtest/gtest.h>
 

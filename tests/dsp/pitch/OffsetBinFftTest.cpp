@@ -1,6 +1,6 @@
 // The transform against direct evaluation of its defining sums in double precision.
-#include "pitch/OffsetBinFft.hpp"
-#include "common/WideKernels.hpp"
+#include "dsp/pitch/OffsetBinFft.hpp"
+#include "dsp/common/WideKernels.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The shifter measured from outside: frequencies, spectral envelopes, delays and exact pass-through.
-#include "pitch/PitchShifter.hpp"
+#include "dsp/pitch/PitchShifter.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pitch/SpectralMapper.hpp"
+#include "dsp/pitch/SpectralMapper.hpp"
 
 #include <gtest/gtest.h>
 

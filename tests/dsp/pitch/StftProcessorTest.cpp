@@ -1,4 +1,4 @@
-#include "pitch/StftProcessor.hpp"
+#include "dsp/pitch/StftProcessor.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // FORMAT is vst3 (PLUGIN: the .vst3 bundle) or lv2 (PLUGIN: the plug-in URI, found on LV2_PATH).
 // A render writes the input followed by latency frames of silence; a loaded state is applied
 // before the --set values, and the state is saved after the render.
-#include "PluginSession.hpp"
+#include "tests/hosts/juce-host/PluginSession.hpp"
 
 #include <cstdio>
 #include <cstdlib>

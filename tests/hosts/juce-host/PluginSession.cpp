@@ -1,4 +1,4 @@
-#include "PluginSession.hpp"
+#include "tests/hosts/juce-host/PluginSession.hpp"
 
 #include <algorithm>
 #include <cstdio>

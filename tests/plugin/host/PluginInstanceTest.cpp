@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DistrhoPluginInternal.hpp"
-#include "engine/MidSideEngine.hpp"
+#include "dsp/engine/MidSideEngine.hpp"
 
 #include <vector>
 

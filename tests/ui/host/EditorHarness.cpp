@@ -14,8 +14,8 @@
 
 #include "src/DistrhoUIInternal.hpp"
 
-#include "MirrafexUI.hpp"
-#include "X11HostWindow.hpp"
+#include "tests/ui/host/X11HostWindow.hpp"
+#include "ui/MirrafexUI.hpp"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "X11HostWindow.hpp"
+#include "tests/ui/host/X11HostWindow.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

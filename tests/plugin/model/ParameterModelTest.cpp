@@ -1,4 +1,4 @@
-#include "ParameterModel.hpp"
+#include "plugin/model/ParameterModel.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // derived from the ParamSpec tables. Framework-free so the renderer and tests can use it.
 #pragma once
 
-#include "ParamSpecs.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 #include <cstdint>
 #include <string>

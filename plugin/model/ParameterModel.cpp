@@ -1,4 +1,4 @@
-#include "ParameterModel.hpp"
+#include "plugin/model/ParameterModel.hpp"
 
 #include <array>
 #include <cctype>
