@@ -1,16 +1,11 @@
 # The plug-in formats: VST3, CLAP, LV2 and the standalone, built by the DPF framework around
-# MirrafexPlugin (and MirrafexUI when the editor sources are present).
+# MirrafexPlugin and MirrafexUI.
 
 # From here on MIRRAFEX_DPF_DIR names the patched copy in the build tree (the plug-in, its tests
 # and the host tests all build against the same fixed framework).
 include(${CMAKE_CURRENT_SOURCE_DIR}/cmake/PatchedDpf.cmake)
 mirrafex_patch_dpf(${MIRRAFEX_DPF_DIR} MIRRAFEX_DPF_DIR)
 add_subdirectory(${MIRRAFEX_DPF_DIR} dpf)
-
-set(MIRRAFEX_PLUGIN_UI_ARGS)
-if(MIRRAFEX_UI_FILES)
-  set(MIRRAFEX_PLUGIN_UI_ARGS UI_TYPE opengl FILES_UI ${MIRRAFEX_UI_FILES})
-endif()
 
 # Windows builds ship the VST3 only; elsewhere every format is built.
 if(WIN32)
@@ -21,7 +16,8 @@ endif()
 
 dpf_add_plugin(Mirrafex
   TARGETS ${MIRRAFEX_PLUGIN_FORMATS}
-  ${MIRRAFEX_PLUGIN_UI_ARGS}
+  UI_TYPE opengl
+  FILES_UI ${MIRRAFEX_UI_FILES}
   FILES_DSP
     ${CMAKE_CURRENT_SOURCE_DIR}/plugin/MirrafexPlugin.cpp)
 
@@ -29,12 +25,7 @@ dpf_add_plugin(Mirrafex
 target_include_directories(Mirrafex PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/plugin/info)
 target_link_libraries(Mirrafex-dsp PUBLIC mirrafex_dsp)
 target_link_libraries(Mirrafex-dsp PRIVATE mirrafex_warnings)
-if(MIRRAFEX_UI_FILES)
-  target_compile_definitions(Mirrafex PUBLIC MIRRAFEX_HAS_UI=1)
-  if(TARGET mirrafex_ui_logic)
-    target_link_libraries(Mirrafex-ui PUBLIC mirrafex_ui_logic)
-  endif()
-endif()
+target_link_libraries(Mirrafex-ui PUBLIC mirrafex_ui_logic)
 
 # CLAP and the standalone are built for Linux only.
 if(NOT WIN32)
@@ -43,11 +34,7 @@ if(NOT WIN32)
   dpf__create_dummy_source_list(_mirrafex_no_sources)
   dpf__add_module(Mirrafex-clap ${_mirrafex_no_sources})
   dpf__add_plugin_main(Mirrafex-clap clap)
-  set(_mirrafex_has_ui OFF)
-  if(MIRRAFEX_UI_FILES)
-    set(_mirrafex_has_ui ON)
-  endif()
-  dpf__add_ui_main(Mirrafex-clap clap ${_mirrafex_has_ui})
+  dpf__add_ui_main(Mirrafex-clap clap ON)
   dpf__set_module_export_list(Mirrafex-clap clap)
   target_link_libraries(Mirrafex-clap PRIVATE Mirrafex-dsp Mirrafex-ui)
   set_target_properties(Mirrafex-clap PROPERTIES

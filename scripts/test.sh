@@ -11,7 +11,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMIRRAFEX_WERROR=ON -DMIRRAFEX_B
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 # The preset file reader under libFuzzer for a bounded time (exit 77: no clang, skipped).
-scripts/ui-preset-fuzz.sh build-fuzz 25 || [ $? -eq 77 ]
+tests/fuzz/preset-fuzz.sh build-fuzz 25 || [ $? -eq 77 ]
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRRAFEX_WERROR=ON -DMIRRAFEX_SANITIZE=ON \
   -DMIRRAFEX_BUILD_PLUGIN=OFF

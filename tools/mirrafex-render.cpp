@@ -6,9 +6,9 @@
 #include "tools/ParameterListing.hpp"
 #include "tools/ProgressDisplay.hpp"
 #include "tools/RenderOptions.hpp"
-#include "ui/FactoryPresets.hpp"
-#include "ui/PresetFile.hpp"
-#include "ui/PresetFolder.hpp"
+#include "ui/presets/FactoryPresets.hpp"
+#include "ui/presets/PresetFile.hpp"
+#include "ui/presets/PresetFolder.hpp"
 
 #include <csignal>
 #include <cstdio>

@@ -4,9 +4,9 @@
 #include "ui/EditorGeometry.hpp"
 #include "ui/HitAreas.hpp"
 #include "ui/KnobIds.hpp"
-#include "ui/PresetNames.hpp"
 #include "ui/SizePersistence.hpp"
 #include "ui/ValueDisplay.hpp"
+#include "ui/presets/PresetNames.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "ui/PresetController.hpp"
 
-#include "ui/FactoryPresets.hpp"
-#include "ui/PresetFile.hpp"
-#include "ui/PresetFolder.hpp"
-#include "ui/PresetNames.hpp"
+#include "ui/presets/FactoryPresets.hpp"
+#include "ui/presets/PresetFile.hpp"
+#include "ui/presets/PresetFolder.hpp"
+#include "ui/presets/PresetNames.hpp"
 
 namespace mirrafex {
 

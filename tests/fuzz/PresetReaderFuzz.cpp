@@ -1,7 +1,7 @@
 // Any bytes as a preset file: reading must not crash, and loading must end with every value in
 // its range. The same bytes as a typed name must clean to a name a file system can hold.
-#include "ui/PresetFile.hpp"
-#include "ui/PresetNames.hpp"
+#include "ui/presets/PresetFile.hpp"
+#include "ui/presets/PresetNames.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Writes the factory presets into DIR as preset files, the seeds of the reader's fuzzing.
-#include "ui/FactoryPresets.hpp"
-#include "ui/PresetFile.hpp"
+#include "ui/presets/FactoryPresets.hpp"
+#include "ui/presets/PresetFile.hpp"
 
 #include <cstdio>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "tests/ui/EditorTestSupport.hpp"
 #include "ui/KnobIds.hpp"
-#include "ui/PresetKeys.hpp"
 #include "ui/ValueDisplay.hpp"
+#include "ui/presets/PresetKeys.hpp"
 
 #include <gtest/gtest.h>
 

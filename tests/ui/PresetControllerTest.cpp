@@ -1,9 +1,9 @@
 #include "ui/PresetController.hpp"
 
 #include "tests/ui/EditorTestSupport.hpp"
-#include "ui/FactoryPresets.hpp"
-#include "ui/PresetFile.hpp"
-#include "ui/PresetKeys.hpp"
+#include "ui/presets/FactoryPresets.hpp"
+#include "ui/presets/PresetFile.hpp"
+#include "ui/presets/PresetKeys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/ui/host/X11HostWindow.hpp"
+#include "tests/ui/window/X11HostWindow.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,6 +1,6 @@
-#include "ui/PresetFolder.hpp"
+#include "ui/presets/PresetFolder.hpp"
 
-#include "tests/ui/EditorTestSupport.hpp"
+#include "tests/ui/presets/PresetTestSupport.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/FactoryPresets.hpp"
+#include "ui/presets/FactoryPresets.hpp"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "ui/PresetFile.hpp"
+#include "ui/presets/PresetFile.hpp"
 
-#include "ui/NativeFiles.hpp"
-#include "ui/PresetKeys.hpp"
+#include "ui/presets/NativeFiles.hpp"
+#include "ui/presets/PresetKeys.hpp"
 
 #include <cfloat>
 #include <cmath>

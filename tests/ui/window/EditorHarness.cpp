@@ -1,8 +1,8 @@
 // A minimal host for the editor: opens it embedded in a plain X11 window as plug-in hosts do,
 // hands it parameter values and states, opens overlays, runs its idle loop, checks the size it
-// took, writes a screenshot (binary PPM) and closes it. Used by scripts/ui-screenshots.sh.
+// took, writes a screenshot (binary PPM) and closes it. Used by screenshots.sh beside it.
 // In interactive mode it keeps the editor open for real pointer and key events and writes every
-// gesture, value and state the editor sends to an event log (scripts/ui-input-e2e.sh).
+// gesture, value and state the editor sends to an event log (input-e2e.sh).
 //
 //   mirrafex-ui-harness [--scale SF] [--param INDEX=VALUE]... [--state KEY=VALUE]...
 //                       [--effect-list CHANNEL] [--about] [--drag-knob ID] [--host-size WxH]
@@ -14,8 +14,8 @@
 
 #include "src/DistrhoUIInternal.hpp"
 
-#include "tests/ui/host/X11HostWindow.hpp"
-#include "ui/MirrafexUI.hpp"
+#include "tests/ui/window/X11HostWindow.hpp"
+#include "ui/window/MirrafexUI.hpp"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/PresetValues.hpp"
+#include "ui/presets/PresetValues.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui/PresetKeys.hpp"
+#include "ui/presets/PresetKeys.hpp"
 
 #include "plugin/model/ParamSpecs.hpp"
 

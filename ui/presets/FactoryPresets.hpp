@@ -1,7 +1,7 @@
 // The six presets built into the editor, listed before the user's own.
 #pragma once
 
-#include "ui/PresetValues.hpp"
+#include "ui/presets/PresetValues.hpp"
 
 namespace mirrafex {
 

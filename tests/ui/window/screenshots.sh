@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Renders the editor in a set of states under a private Xvfb server through the embedding test
-# host, and compares each picture with its reference in tests/ui/reference by the normalised
+# host, and compares each picture with its reference in reference/ beside this script by the normalised
 # root-mean-square error of the pixels (ImageMagick), not byte for byte.
 #
-#   scripts/ui-screenshots.sh BUILD_DIR [--update]
+#   tests/ui/window/screenshots.sh BUILD_DIR [--update]
 #
 # --update writes the fresh pictures as the new references. Pictures land in
 # BUILD_DIR/ui-screenshots. Exit codes: 0 all within tolerance, 1 a difference or a failure,
@@ -12,9 +12,8 @@ set -euo pipefail
 
 build_dir=${1:?usage: $0 BUILD_DIR [--update]}
 update=${2:-}
-root=$(cd "$(dirname "$0")/.." && pwd)
 harness="$build_dir/bin/mirrafex-ui-harness"
-reference_dir="$root/tests/ui/reference"
+reference_dir="$(cd "$(dirname "$0")" && pwd)/reference"
 out_dir="$build_dir/ui-screenshots"
 tolerance=${MIRRAFEX_UI_RMSE_TOLERANCE:-0.01}
 

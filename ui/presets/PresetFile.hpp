@@ -3,7 +3,7 @@
 // and a full stop whatever the locale; the reader accepts a full stop or a comma.
 #pragma once
 
-#include "ui/PresetValues.hpp"
+#include "ui/presets/PresetValues.hpp"
 
 #include <cstdio>
 #include <optional>

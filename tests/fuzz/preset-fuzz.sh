@@ -2,7 +2,7 @@
 # Fuzzes the preset file reader with libFuzzer for a bounded time, seeded with the factory
 # presets written out as files. Any crash, sanitizer report or broken invariant fails.
 #
-#   scripts/ui-preset-fuzz.sh BUILD_DIR [SECONDS]
+#   tests/fuzz/preset-fuzz.sh BUILD_DIR [SECONDS]
 #
 # Exit codes: 0 no finding, 1 a finding or a build failure (the input is kept in BUILD_DIR),
 # 77 clang is missing.
@@ -10,11 +10,11 @@ set -euo pipefail
 
 build_dir=${1:?usage: $0 BUILD_DIR [SECONDS]}
 seconds=${2:-25}
-root=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 compiler=$(command -v clang++-14 || command -v clang++ || true)
 [[ -n "$compiler" ]] || { echo "missing clang++: skipped"; exit 77; }
 
-cmake -S "$root/tests/fuzz" -B "$build_dir" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
+cmake -S "$here" -B "$build_dir" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
 cmake --build "$build_dir" -j2 >/dev/null
 build_dir=$(cd "$build_dir" && pwd)
 

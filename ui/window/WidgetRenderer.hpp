@@ -4,7 +4,7 @@
 #pragma once
 
 #include "NanoVG.hpp"
-#include "ui/Palette.hpp"
+#include "ui/window/Palette.hpp"
 
 namespace mirrafex {
 

@@ -5,7 +5,7 @@
 
 #include "ui/EditorState.hpp"
 #include "ui/LinkedEditor.hpp"
-#include "ui/WidgetRenderer.hpp"
+#include "ui/window/WidgetRenderer.hpp"
 
 namespace mirrafex {
 

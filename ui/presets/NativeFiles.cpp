@@ -1,4 +1,4 @@
-#include "ui/NativeFiles.hpp"
+#include "ui/presets/NativeFiles.hpp"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

@@ -1,6 +1,6 @@
-#include "ui/PresetFolder.hpp"
+#include "ui/presets/PresetFolder.hpp"
 
-#include "ui/NativeFiles.hpp"
+#include "ui/presets/NativeFiles.hpp"
 
 #include <algorithm>
 #include <cstring>

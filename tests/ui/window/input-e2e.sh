@@ -5,7 +5,7 @@
 # picks Reverb on a linked side, a preset with a non-ASCII name is saved (its file checked line
 # by line) and loaded back from the preset list.
 #
-#   scripts/ui-input-e2e.sh BUILD_DIR
+#   tests/ui/window/input-e2e.sh BUILD_DIR
 #
 # Exit codes: 0 passed, 1 failed, 77 the tools are missing (Xvfb, xdotool).
 set -euo pipefail

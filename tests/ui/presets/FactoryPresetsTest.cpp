@@ -1,6 +1,6 @@
-#include "ui/FactoryPresets.hpp"
+#include "ui/presets/FactoryPresets.hpp"
 
-#include "ui/PresetKeys.hpp"
+#include "ui/presets/PresetKeys.hpp"
 
 #include <gtest/gtest.h>
 

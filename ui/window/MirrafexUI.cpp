@@ -1,8 +1,8 @@
-#include "ui/MirrafexUI.hpp"
+#include "ui/window/MirrafexUI.hpp"
 
 #include "ui/CanvasTransform.hpp"
 #include "ui/EditorGeometry.hpp"
-#include "ui/EditorPainter.hpp"
+#include "ui/window/EditorPainter.hpp"
 
 #include <chrono>
 #include <cmath>

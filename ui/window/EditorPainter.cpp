@@ -1,4 +1,4 @@
-#include "ui/EditorPainter.hpp"
+#include "ui/window/EditorPainter.hpp"
 
 #include "ui/EditorGeometry.hpp"
 #include "ui/HitAreas.hpp"

@@ -3,7 +3,7 @@
 set(MIRRAFEX_UI_HARNESS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(mirrafex_add_ui_harness)
-  if(NOT TARGET Mirrafex-ui OR NOT MIRRAFEX_UI_FILES OR WIN32 OR APPLE)
+  if(WIN32 OR APPLE)
     return()
   endif()
   find_package(X11)
@@ -27,10 +27,10 @@ function(mirrafex_add_ui_screenshot_test)
     return()
   endif()
   add_test(NAME ui_screenshots
-           COMMAND ${CMAKE_SOURCE_DIR}/scripts/ui-screenshots.sh ${PROJECT_BINARY_DIR})
+           COMMAND ${MIRRAFEX_UI_HARNESS_DIR}/screenshots.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(ui_screenshots PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   # Real pointer, wheel and key events through the embedding host, which logs what it receives.
   add_test(NAME ui_input_e2e
-           COMMAND ${CMAKE_SOURCE_DIR}/scripts/ui-input-e2e.sh ${PROJECT_BINARY_DIR})
+           COMMAND ${MIRRAFEX_UI_HARNESS_DIR}/input-e2e.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(ui_input_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endfunction()

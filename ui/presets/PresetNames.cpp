@@ -1,4 +1,4 @@
-#include "ui/PresetNames.hpp"
+#include "ui/presets/PresetNames.hpp"
 
 #include <algorithm>
 #include <cstdio>

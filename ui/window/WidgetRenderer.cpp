@@ -1,4 +1,4 @@
-#include "ui/WidgetRenderer.hpp"
+#include "ui/window/WidgetRenderer.hpp"
 
 #include "ui/DashPattern.hpp"
 #include "ui/KnobGeometry.hpp"

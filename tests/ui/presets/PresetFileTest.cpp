@@ -1,8 +1,8 @@
-#include "ui/PresetFile.hpp"
+#include "ui/presets/PresetFile.hpp"
 
-#include "tests/ui/EditorTestSupport.hpp"
-#include "ui/FactoryPresets.hpp"
-#include "ui/PresetKeys.hpp"
+#include "tests/ui/presets/PresetTestSupport.hpp"
+#include "ui/presets/FactoryPresets.hpp"
+#include "ui/presets/PresetKeys.hpp"
 
 #include <gtest/gtest.h>
 
