@@ -2,26 +2,12 @@
 
 #include "dsp/engine/SubBlocks.hpp"
 #include "plugin/model/ParameterModel.hpp"
+#include "plugin/model/StateSpecs.hpp"
 
 START_NAMESPACE_DISTRHO
 
-namespace {
-
-struct StateDecl {
-    const char* key;
-    const char* defaultValue;
-    const char* label;
-};
-constexpr StateDecl kStates[] = {
-    {"ui_scale", "1", "UI Scale"},
-    {"preset_name", "Init", "Preset Name"},
-};
-constexpr uint32_t kNumStates = sizeof(kStates) / sizeof(kStates[0]);
-
-} // namespace
-
 MirrafexPlugin::MirrafexPlugin()
-    : Plugin(mirrafex::kNumParams, 0, kNumStates)
+    : Plugin(mirrafex::kNumParams, 0, mirrafex::kNumStates)
 {
     prepareEngine(getSampleRate());
 }
@@ -51,11 +37,12 @@ void MirrafexPlugin::initParameter(uint32_t index, Parameter& parameter)
     parameter.ranges.def = info.def;
     parameter.ranges.min = info.min;
     parameter.ranges.max = info.max;
-    if (info.enumCount > 0) {
-        parameter.enumValues.count = static_cast<uint8_t>(info.enumCount);
+    if (!info.enumLabels.empty()) {
+        const size_t count = info.enumLabels.size();
+        parameter.enumValues.count = static_cast<uint8_t>(count);
         parameter.enumValues.restrictedMode = true;
-        auto* values = new ParameterEnumerationValue[info.enumCount];
-        for (int i = 0; i < info.enumCount; ++i) {
+        auto* values = new ParameterEnumerationValue[count];
+        for (size_t i = 0; i < count; ++i) {
             values[i].value = static_cast<float>(i);
             values[i].label = info.enumLabels[i];
         }
@@ -65,11 +52,12 @@ void MirrafexPlugin::initParameter(uint32_t index, Parameter& parameter)
 
 void MirrafexPlugin::initState(uint32_t index, State& state)
 {
-    if (index >= kNumStates)
+    if (index >= static_cast<uint32_t>(mirrafex::kNumStates))
         return;
-    state.key = kStates[index].key;
-    state.defaultValue = kStates[index].defaultValue;
-    state.label = kStates[index].label;
+    const mirrafex::StateSpec& spec = mirrafex::kStateSpecs[index];
+    state.key = spec.key;
+    state.defaultValue = spec.defaultValue;
+    state.label = spec.label;
     state.hints = kStateIsOnlyForUI;
 }
 

@@ -4,6 +4,7 @@
 
 #include "DistrhoPlugin.hpp"
 #include "dsp/engine/MidSideEngine.hpp"
+#include "plugin/model/Version.hpp"
 
 START_NAMESPACE_DISTRHO
 
@@ -18,7 +19,10 @@ protected:
     const char* getMaker() const override { return "VORDEL92"; }
     const char* getHomePage() const override { return ""; }
     const char* getLicense() const override { return "Proprietary"; }
-    uint32_t getVersion() const override { return d_version(1, 2, 0); }
+    uint32_t getVersion() const override
+    {
+        return d_version(mirrafex::kVersionMajor, mirrafex::kVersionMinor, mirrafex::kVersionPatch);
+    }
     int64_t getUniqueId() const override { return d_cconst('M', 'f', '0', '1'); }
 
     void initAudioPort(bool input, uint32_t index, AudioPort& port) override;

@@ -2,6 +2,7 @@
 // progress, open overlays and the current preset. Touched only on the editor thread.
 #pragma once
 
+#include "plugin/model/StateSpecs.hpp"
 #include "ui/PresetEntry.hpp"
 
 #include <array>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace mirrafex {
-
-inline constexpr const char* kPresetStateKey = "preset_name";
 
 struct EditorState {
     // Hover, updated by pointer motion.
@@ -44,7 +43,7 @@ struct EditorState {
     bool aboutOpen = false;
 
     // Presets.
-    std::string presetName = "Init";
+    std::string presetName = kPresetState.defaultValue;
     std::vector<PresetEntry> presetEntries;
     bool presetListOpen = false;
     int presetListScroll = 0;

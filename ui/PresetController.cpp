@@ -1,5 +1,6 @@
 #include "ui/PresetController.hpp"
 
+#include "plugin/model/StateSpecs.hpp"
 #include "ui/presets/FactoryPresets.hpp"
 #include "ui/presets/PresetFile.hpp"
 #include "ui/presets/PresetFolder.hpp"
@@ -74,7 +75,7 @@ void PresetController::setCurrentPreset(const std::string& name)
 {
     state_.presetName = name;
     editor_.setPresetModified(false);
-    host_.setState(kPresetStateKey, name.c_str());
+    host_.setState(kPresetState.key, name.c_str());
 }
 
 } // namespace mirrafex

@@ -8,8 +8,6 @@
 
 namespace mirrafex {
 
-inline constexpr const char* kScaleStateKey = "ui_scale";
-
 struct WindowSize {
     int width = 0;
     int height = 0;

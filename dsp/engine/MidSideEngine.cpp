@@ -98,10 +98,10 @@ float MidSideEngine::sidesLinkTarget() const
     const float* r = params + blockParamIndex(kSideR, 0);
     if (l[kPosEffect] != r[kPosEffect] || l[kPosVolume] != r[kPosVolume] || l[kPosOn] != r[kPosOn])
         return 0.0f;
-    for (int p = kPosFirstGroup; p < kBlockSize; ++p) {
+    for (int p = kPosFirstGroup; p < kParamsPerChannel; ++p) {
         if (l[p] == r[p])
             continue;
-        const int owner = (p - kPosFirstGroup) / 4 + 1;
+        const int owner = addressOf(blockParamIndex(kSideL, p)).effect;
         if (owner == left.currentType() || owner == left.pendingType())
             return 0.0f;
     }

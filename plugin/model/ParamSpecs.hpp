@@ -29,7 +29,7 @@ enum EffectType : int32_t {
 
 inline constexpr int kNumEffectTypes = 7;
 inline constexpr int kNumChannels = 3; // 0 Side L, 1 Mid, 2 Side R
-inline constexpr int kBlockSize = 27; // parameters per channel block
+inline constexpr int kParamsPerChannel = 27; // the block of one channel
 inline constexpr int kFirstBlockParam = 4;
 inline constexpr int kNumParams = 86;
 
@@ -44,7 +44,8 @@ inline constexpr int kParamAutoGain = 85;
 inline constexpr int kPosEffect = 0;
 inline constexpr int kPosVolume = 1;
 inline constexpr int kPosOn = 2;
-inline constexpr int kPosFirstGroup = 3; // group of type t starts at 3 + 4(t - 1): mix, then 3 controls
+inline constexpr int kPosFirstGroup = 3; // then one group per effect type t = 1..6, at 3 + 4(t - 1)
+inline constexpr int kGroupSize = 4; // a group: the mix, then the effect's three controls
 
 inline constexpr int kScaleLinear = 0;
 inline constexpr int kScaleLog = 1;
@@ -54,11 +55,11 @@ inline constexpr int kMaxSubBlock = 256; // every DSP operation may rely on this
 
 constexpr int blockParamIndex(int block, int position)
 {
-    return kFirstBlockParam + kBlockSize * block + position;
+    return kFirstBlockParam + kParamsPerChannel * block + position;
 }
 constexpr int mixPosition(int type)
 {
-    return kPosFirstGroup + 4 * (type - 1);
+    return kPosFirstGroup + kGroupSize * (type - 1);
 }
 constexpr int controlPosition(int type, int control)
 {
@@ -108,33 +109,78 @@ inline constexpr ParamSpec kEffectParamSpecs[kNumEffectTypes][3] = {
         {"FEEDBACK", "%", 0.0f, 90.0f, 45.0f, kScaleLinear, false}},
 };
 
-// Labels of the effect types as hosts and the renderer show them.
-inline constexpr const char* kEffectTypeLabels[kNumEffectTypes]
-    = {"Off", "Pitch", "Filter", "Amp", "Reverb", "Delay", "Phaser"};
+// Labels of the Filter Mode values as hosts and the editor show them.
 inline constexpr const char* kFilterModeLabels[3] = {"HP", "LP", "BP"};
 
-// Spec of block position 0..26.
-constexpr const ParamSpec& blockPositionSpec(int position)
+// What a parameter index stands for.
+enum class ParamKind { kGlobal, kEffectType, kVolume, kOn, kMix, kControl };
+
+struct ParamAddress {
+    ParamKind kind = ParamKind::kGlobal;
+    int channel = -1; // 0 Side L, 1 Mid, 2 Side R; -1 for the global switches
+    int position = -1; // 0..26 in the channel's block; -1 for the global switches
+    int effect = kEffectOff; // the effect type a mix or control belongs to
+    int control = -1; // 0..2 for an effect's control
+};
+
+// The one decoding of an index; indices outside the channel blocks are global.
+constexpr ParamAddress addressOf(int index)
 {
-    if (position == kPosEffect)
-        return kTypeSpec;
-    if (position == kPosVolume)
-        return kVolumeSpec;
-    if (position == kPosOn)
-        return kOnSpec;
-    const int type = (position - kPosFirstGroup) / 4 + 1;
-    const int k = (position - kPosFirstGroup) % 4;
-    return k == 0 ? kMixSpecs[type] : kEffectParamSpecs[type][k - 1];
+    ParamAddress address;
+    if (index < kFirstBlockParam || index >= blockParamIndex(kNumChannels, 0))
+        return address;
+    address.channel = (index - kFirstBlockParam) / kParamsPerChannel;
+    address.position = (index - kFirstBlockParam) % kParamsPerChannel;
+    switch (address.position) {
+    case kPosEffect:
+        address.kind = ParamKind::kEffectType;
+        return address;
+    case kPosVolume:
+        address.kind = ParamKind::kVolume;
+        return address;
+    case kPosOn:
+        address.kind = ParamKind::kOn;
+        return address;
+    default:
+        break;
+    }
+    const int inGroup = (address.position - kPosFirstGroup) % kGroupSize;
+    address.effect = (address.position - kPosFirstGroup) / kGroupSize + 1;
+    address.kind = inGroup == 0 ? ParamKind::kMix : ParamKind::kControl;
+    address.control = inGroup - 1;
+    return address;
 }
 
-// Default value of parameter `index`, as a freshly constructed plug-in holds it.
+// Spec of parameter `index`; the editor handles the four link switches with kLinkSpec and auto
+// gain with kAutoGainSpec.
+constexpr const ParamSpec& paramSpec(int index)
+{
+    const ParamAddress address = addressOf(index);
+    switch (address.kind) {
+    case ParamKind::kGlobal:
+        return index == kParamAutoGain ? kAutoGainSpec : kLinkSpec;
+    case ParamKind::kEffectType:
+        return kTypeSpec;
+    case ParamKind::kVolume:
+        return kVolumeSpec;
+    case ParamKind::kOn:
+        return kOnSpec;
+    case ParamKind::kMix:
+        return kMixSpecs[address.effect];
+    default:
+        return kEffectParamSpecs[address.effect][address.control];
+    }
+}
+
+// Default value of parameter `index`, as a freshly constructed plug-in holds it: the sides linked,
+// auto gain on, the other switches off, every channel control at its spec's default.
 constexpr float defaultParamValue(int index)
 {
     if (index == kParamLinkLr || index == kParamAutoGain)
         return 1.0f;
-    if (index < kFirstBlockParam || index >= kParamAutoGain)
+    if (addressOf(index).kind == ParamKind::kGlobal)
         return 0.0f;
-    return blockPositionSpec((index - kFirstBlockParam) % kBlockSize).def;
+    return paramSpec(index).def;
 }
 
 } // namespace mirrafex

@@ -1,126 +1,71 @@
 #include "plugin/model/ParameterModel.hpp"
 
+#include "plugin/model/ParamNames.hpp"
+
 #include <array>
-#include <cctype>
+#include <iterator>
 
 namespace mirrafex {
 namespace {
 
-struct BlockNames {
-    const char* namePrefix;
-    const char* symbolPrefix;
-};
-constexpr BlockNames kBlockNames[kNumChannels] = {{"Side L", "side_l"}, {"Mid", "mid"}, {"Side R", "side_r"}};
-
-struct GlobalParam {
-    int index;
-    const char* name;
-    const char* shortName;
-    const char* symbol;
-    float def;
-};
-constexpr GlobalParam kGlobals[] = {
-    {kParamLinkLr, "Link Side L-R", "Link LR", "link_lr", 1.0f},
-    {kParamLinkMl, "Link Mid-Side L", "Link ML", "link_ml", 0.0f},
-    {kParamLinkMr, "Link Mid-Side R", "Link MR", "link_mr", 0.0f},
-    {kParamInvertLr, "Invert Side L-R", "Invert LR", "invert_lr", 0.0f},
-    {kParamAutoGain, "Auto Gain", "AutoGain", "auto_gain", 1.0f},
-};
-
-// "PRE-DLY" reads "Pre-Delay"; other labels keep their first letter and lower-case the rest.
-std::string displayLabel(const char* label)
+std::vector<const char*> effectTypeLabels()
 {
-    const std::string text(label);
-    if (text == "PRE-DLY")
-        return "Pre-Delay";
-    std::string out = text.substr(0, 1);
-    for (size_t i = 1; i < text.size(); ++i)
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-    return out;
+    std::vector<const char*> labels;
+    for (const ParamWords& effect : kEffectWords)
+        labels.push_back(effect.display);
+    return labels;
 }
 
-std::string blockParamName(int position)
+uint32_t channelParamHints(const ParamAddress& address, const ParamSpec& spec)
 {
-    if (position == kPosEffect)
-        return "Effect";
-    if (position == kPosVolume)
-        return "Volume";
-    if (position == kPosOn)
-        return "On";
-    const int type = (position - kPosFirstGroup) / 4 + 1;
-    const int k = (position - kPosFirstGroup) % 4;
-    const std::string typeLabel = kEffectTypeLabels[type];
-    if (k == 0)
-        return typeLabel + " Mix";
-    if (type == kEffectPitch && k == 1)
-        return "Pitch";
-    return typeLabel + " " + displayLabel(kEffectParamSpecs[type][k - 1].label);
-}
-
-std::string symbolFromName(const std::string& name)
-{
-    std::string out;
-    for (char c : name.substr(0, 63)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 'A' && u <= 'Z')
-            out += static_cast<char>(u - 'A' + 'a');
-        else if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
-            out += c;
-        else
-            out += '_';
+    switch (address.kind) {
+    case ParamKind::kEffectType:
+        return kHintAutomatable | kHintInteger;
+    case ParamKind::kOn:
+        return kHintAutomatable | kHintBoolean | kHintInteger;
+    case ParamKind::kVolume:
+        return kHintAutomatable;
+    default: // a mix or an effect's control
+        return kHintAutomatable | (spec.scale == kScaleInteger ? kHintInteger : 0u)
+            | (spec.scale == kScaleLog ? kHintLogarithmic : 0u);
     }
-    return out;
 }
 
-ParameterInfo makeBlockParam(int index)
+ParameterInfo makeParameter(int index)
 {
-    const int block = (index - kFirstBlockParam) / kBlockSize;
-    const int position = (index - kFirstBlockParam) % kBlockSize;
-    const ParamSpec& spec = blockPositionSpec(position);
-    const std::string name = blockParamName(position);
-
+    const ParamAddress address = addressOf(index);
+    const ParamName& name = paramName(index);
     ParameterInfo info;
-    info.name = std::string(kBlockNames[block].namePrefix) + " " + name;
-    info.symbol = std::string(kBlockNames[block].symbolPrefix) + "_" + symbolFromName(name);
+    info.name = name.display;
+    info.shortName = name.shortName;
+    info.symbol = name.symbol;
+    if (address.kind == ParamKind::kGlobal) {
+        // The switches state their range and default here: link_lr starts on although the
+        // editor's kLinkSpec defaults to off.
+        info.min = 0.0f;
+        info.max = 1.0f;
+        info.def = defaultParamValue(index);
+        info.hints = kHintAutomatable | kHintBoolean | kHintInteger;
+        return info;
+    }
+    const ParamSpec& spec = paramSpec(index);
     info.unit = spec.unit;
     info.min = spec.min;
     info.max = spec.max;
     info.def = spec.def;
-    info.hints = kHintAutomatable;
-    if (position == kPosEffect) {
-        info.hints |= kHintInteger;
-        info.enumLabels = kEffectTypeLabels;
-        info.enumCount = kNumEffectTypes;
-    } else if (position == kPosOn) {
-        info.hints |= kHintBoolean | kHintInteger;
-    } else if (position >= kPosFirstGroup) {
-        if (spec.scale == kScaleInteger)
-            info.hints |= kHintInteger;
-        if (spec.scale == kScaleLog)
-            info.hints |= kHintLogarithmic;
-        if (position == controlPosition(kEffectFilter, 2)) {
-            info.enumLabels = kFilterModeLabels;
-            info.enumCount = 3;
-        }
-    }
+    info.hints = channelParamHints(address, spec);
+    if (address.kind == ParamKind::kEffectType)
+        info.enumLabels = effectTypeLabels();
+    else if (address.kind == ParamKind::kControl && address.effect == kEffectFilter && address.control == 2)
+        info.enumLabels.assign(std::begin(kFilterModeLabels), std::end(kFilterModeLabels));
     return info;
 }
 
 std::array<ParameterInfo, kNumParams> buildTable()
 {
     std::array<ParameterInfo, kNumParams> table;
-    for (int i = kFirstBlockParam; i < kParamAutoGain; ++i)
-        table[i] = makeBlockParam(i);
-    for (const GlobalParam& g : kGlobals) {
-        ParameterInfo& info = table[g.index];
-        info.name = g.name;
-        info.shortName = g.shortName;
-        info.symbol = g.symbol;
-        info.min = 0.0f;
-        info.max = 1.0f;
-        info.def = g.def;
-        info.hints = kHintAutomatable | kHintBoolean | kHintInteger;
-    }
+    for (int i = 0; i < kNumParams; ++i)
+        table[i] = makeParameter(i);
     return table;
 }
 

@@ -1,11 +1,13 @@
-// Host-facing description of the 86 parameters: names, symbols, units, ranges and hints,
-// derived from the ParamSpec tables. Framework-free so the renderer and tests can use it.
+// Host-facing description of the 86 parameters: names, symbols, units, ranges and hints, read
+// from the ParamSpec tables and the parameters' names. Framework-free so the renderer and tests
+// can use it.
 #pragma once
 
 #include "plugin/model/ParamSpecs.hpp"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mirrafex {
 
@@ -24,9 +26,9 @@ struct ParameterInfo {
     float max = 1.0f;
     float def = 0.0f;
     uint32_t hints = kHintAutomatable;
-    // Labels of a restricted list of values (Effect, Filter Mode); nullptr when continuous.
-    const char* const* enumLabels = nullptr;
-    int enumCount = 0;
+    // Labels of a restricted list of values (Effect, Filter Mode), value n labelled enumLabels[n];
+    // empty for the other parameters.
+    std::vector<const char*> enumLabels;
 };
 
 // Description of parameter `index` (0..85). Built once; the reference stays valid.

@@ -9,8 +9,9 @@ namespace mirrafex {
 
 using PresetValues = std::array<float, kNumParams>;
 
-// Every channel control at its default, the sides linked, invert and the mid links off, auto
-// gain on: what a preset file starts from and what every factory preset builds on.
+// Every parameter at the plug-in's default (every channel control at its spec's default, the
+// sides linked, invert and the mid links off, auto gain on): what a preset file starts from and
+// what every factory preset builds on.
 PresetValues basePresetValues();
 
 // Brings loaded values into range: each clamped to its parameter's range (the four link switches

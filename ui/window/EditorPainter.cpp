@@ -1,5 +1,6 @@
 #include "ui/window/EditorPainter.hpp"
 
+#include "plugin/model/Version.hpp"
 #include "ui/EditorGeometry.hpp"
 #include "ui/HitAreas.hpp"
 #include "ui/KnobIds.hpp"
@@ -26,7 +27,6 @@ constexpr const char* kEffectDescriptions[kNumEffectTypes]
     = {"bypass", "like Corvantis", "HP, LP, BP", "drive and tone", "room to hall", "with feedback", "6 stage"};
 constexpr const char* kChannelTitles[kNumChannels] = {"SIDE L", "MID", "SIDE R"};
 constexpr const char* kMakerName = "VORDEL92";
-constexpr const char* kProductAndVersion = "Mirrafex 1.2.0";
 constexpr const char* kFooterHint = "CLICK THE EFFECT NAME FOR THE LIST      SHIFT  fine      DOUBLE-CLICK  reset";
 
 constexpr Rgb kBackground {11, 12, 15};
@@ -224,7 +224,7 @@ void EditorPainter::paintTitle()
     vg_.textLetterSpacing(1.0f);
     vg_.fontSize(11.0f);
     fillText(rgba(kDimTextColor));
-    text(x2 + 6.0f, 35.0f, "v1.2");
+    text(x2 + 6.0f, 35.0f, kTitleVersion);
     vg_.textLetterSpacing(0.0f);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/window/MirrafexUI.hpp"
 
+#include "plugin/model/StateSpecs.hpp"
 #include "ui/CanvasTransform.hpp"
 #include "ui/EditorGeometry.hpp"
 #include "ui/window/EditorPainter.hpp"
@@ -88,9 +89,9 @@ void MirrafexUI::stateChanged(const char* key, const char* value)
 {
     if (key == nullptr || value == nullptr)
         return;
-    if (std::strcmp(key, kScaleStateKey) == 0) {
+    if (std::strcmp(key, kScaleState.key) == 0) {
         size_.receiveState(value);
-    } else if (std::strcmp(key, kPresetStateKey) == 0) {
+    } else if (std::strcmp(key, kPresetState.key) == 0) {
         state_.presetName = value;
         editor_.setPresetModified(false);
         repaint();
@@ -103,7 +104,7 @@ void MirrafexUI::uiIdle()
     if (action.kind == SizeIdleAction::kResize)
         setSize(static_cast<uint>(action.size.width), static_cast<uint>(action.size.height));
     else if (action.kind == SizeIdleAction::kStoreState)
-        setState(kScaleStateKey, action.state.c_str());
+        setState(kScaleState.key, action.state.c_str());
 }
 
 END_NAMESPACE_DISTRHO

@@ -47,7 +47,7 @@ TEST(ParameterModel, HintsRangesAndDefaults)
 
     const ParameterInfo& effect = parameterInfo(31);
     EXPECT_EQ(effect.hints, kHintAutomatable | kHintInteger);
-    ASSERT_EQ(effect.enumCount, 7);
+    ASSERT_EQ(effect.enumLabels.size(), 7u);
     EXPECT_STREQ(effect.enumLabels[6], "Phaser");
     EXPECT_EQ(parameterInfo(33).hints, switchHints); // Mid On
     EXPECT_EQ(parameterInfo(32).hints, kHintAutomatable); // Mid Volume
@@ -55,7 +55,7 @@ TEST(ParameterModel, HintsRangesAndDefaults)
     EXPECT_EQ(parameterInfo(39).hints, kHintAutomatable | kHintLogarithmic); // Mid Filter Cutoff
     const ParameterInfo& mode = parameterInfo(41);
     EXPECT_EQ(mode.hints, kHintAutomatable | kHintInteger);
-    ASSERT_EQ(mode.enumCount, 3);
+    ASSERT_EQ(mode.enumLabels.size(), 3u);
     EXPECT_STREQ(mode.enumLabels[0], "HP");
     EXPECT_TRUE(parameterInfo(41).shortName.empty());
 

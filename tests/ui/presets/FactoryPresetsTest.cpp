@@ -54,7 +54,7 @@ TEST(FactoryPresets, BaseValuesLinkTheSidesAndKeepAutoGain)
     EXPECT_EQ(base[kParamInvertLr], 0.0f);
     EXPECT_EQ(base[kParamAutoGain], 1.0f);
     for (int i = kFirstBlockParam; i < kParamAutoGain; ++i)
-        EXPECT_EQ(base[i], blockPositionSpec((i - kFirstBlockParam) % kBlockSize).def) << presetKey(i);
+        EXPECT_EQ(base[i], paramSpec(i).def) << presetKey(i);
 }
 
 TEST(FactoryPresets, EachPresetSetsItsValuesOverTheBase)
