@@ -11,7 +11,4 @@ inline constexpr float kMinSizeRatio = 0.6f;
 inline constexpr float kMaxSizeRatio = 3.0f;
 inline constexpr float kHeightPerWidth = 0.7777778f; // 7 : 9
 
-// Panel centres of channels 0 Side L, 1 Mid, 2 Side R.
-inline constexpr float kPanelCenterX[3] = {160.0f, 450.0f, 740.0f};
-
 } // namespace mirrafex

@@ -1,5 +1,5 @@
-// Where the pointer hits the editor's elements, in design units. Areas include their borders
-// and are a few units larger than the drawn shapes.
+// Which of the editor's elements the pointer is over, in design units, by the hit areas of the
+// editor's layout (EditorLayout.hpp). Areas include their borders.
 #pragma once
 
 #include "ui/LinkedEditor.hpp"

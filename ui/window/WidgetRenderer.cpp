@@ -24,7 +24,6 @@ constexpr Rgb kButtonBottom {28, 30, 37};
 constexpr Rgb kLinkIconOn {18, 20, 24};
 constexpr Rgb kPopupTop {44, 47, 57};
 constexpr Rgb kPopupBottom {30, 32, 39};
-constexpr float kLinkButtonRadius = 15.0f;
 
 } // namespace
 
@@ -220,9 +219,8 @@ void WidgetRenderer::drawLinkLine(float x1, float y1, float x2, float y2, bool d
 }
 
 void WidgetRenderer::drawLinkButton(
-    float cx, float cy, bool on, bool indirect, bool hovered, Rgb a, Rgb b, float dx, float dy)
+    float cx, float cy, float r, bool on, bool indirect, bool hovered, Rgb a, Rgb b, float dx, float dy)
 {
-    const float r = kLinkButtonRadius;
     fillCircle(
         cx, cy + 3.0f, 20.0f, vg_.radialGradient(cx, cy + 3.0f, 12.0f, 20.0f, rgba(kBlack, 0.55f), rgba(kBlack, 0.0f)));
 

@@ -33,7 +33,8 @@ public:
     void drawDivider(float x0, float x1, float y);
     void drawLinkLine(float x1, float y1, float x2, float y2, bool direct, bool indirect, Rgb a, Rgb b);
     // (dx, dy): the direction of the on-state gradient from colour A to colour B.
-    void drawLinkButton(float cx, float cy, bool on, bool indirect, bool hovered, Rgb a, Rgb b, float dx, float dy);
+    void drawLinkButton(
+        float cx, float cy, float r, bool on, bool indirect, bool hovered, Rgb a, Rgb b, float dx, float dy);
     void drawPopupBox(float x, float y, float w, float h);
     void drawPixelText(float x, float y, float pixelSize, const char* text, DGL_NAMESPACE::Color colour);
 

@@ -1,0 +1,176 @@
+// Where the editor's elements sit on the 900 x 700 design canvas. Every element that takes the
+// pointer is one entry with two shapes: the one the painter draws and the area hit testing
+// accepts, a few units larger and including its borders. Painting and hit testing both read the
+// entries here, so a drawing cannot move away from its hit area.
+#pragma once
+
+#include "plugin/model/ParamSpecs.hpp"
+
+#include <limits>
+#include <string>
+
+namespace mirrafex {
+
+struct Box {
+    float x, y, w, h;
+
+    constexpr float right() const { return x + w; }
+    constexpr float bottom() const { return y + h; }
+    constexpr Box movedBy(float dx, float dy) const { return {x + dx, y + dy, w, h}; }
+    // The box shrunk by `d` on every side: the path of a 1-unit stroke is inset by half a unit.
+    constexpr Box inset(float d) const { return {x + d, y + d, w - 2.0f * d, h - 2.0f * d}; }
+    constexpr bool contains(float px, float py) const { return px >= x && px <= right() && py >= y && py <= bottom(); }
+    constexpr bool covers(const Box& other) const
+    {
+        return x <= other.x && right() >= other.right() && y <= other.y && bottom() >= other.bottom();
+    }
+};
+
+struct Circle {
+    float cx, cy, r;
+
+    constexpr Circle movedBy(float dx, float dy) const { return {cx + dx, cy + dy, r}; }
+    constexpr bool contains(float px, float py) const
+    {
+        const float dx = px - cx;
+        const float dy = py - cy;
+        return dx * dx + dy * dy <= r * r;
+    }
+    // Compared squared, so the test needs no square root: (r - other.r)^2 >= distance^2.
+    constexpr bool covers(const Circle& other) const
+    {
+        const float dx = other.cx - cx;
+        const float dy = other.cy - cy;
+        return r >= other.r && (r - other.r) * (r - other.r) >= dx * dx + dy * dy;
+    }
+};
+
+template <typename Shape> struct Element {
+    Shape drawn;
+    Shape hit;
+
+    constexpr Element movedBy(float dx, float dy) const { return {drawn.movedBy(dx, dy), hit.movedBy(dx, dy)}; }
+};
+
+// The rows of a list: the first row, and the distance from the top of one row to the next.
+struct RowLayout {
+    Element<Box> first;
+    float pitch;
+
+    constexpr Element<Box> row(int i) const { return first.movedBy(0.0f, pitch * i); }
+    // The hit area of `count` rows together; a point on the border of two rows belongs to the lower.
+    constexpr Box hitColumn(int count) const { return {first.hit.x, first.hit.y, first.hit.w, pitch * count}; }
+    constexpr RowLayout movedBy(float dx, float dy) const { return {first.movedBy(dx, dy), pitch}; }
+};
+
+namespace layout {
+
+inline constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+
+// The canvas's frame; the save dialog dims it.
+inline constexpr Box kFrame {8.0f, 8.0f, 884.0f, 683.0f};
+
+// Header.
+inline constexpr Element<Box> kLogo {{26.0f, 21.0f, 124.0f, 24.0f}, {24.0f, 19.0f, 128.0f, 28.0f}};
+inline constexpr Element<Box> kPresetBox {{556.0f, 22.0f, 214.0f, 23.0f}, {556.0f, 20.0f, 214.0f, 27.0f}};
+inline constexpr Element<Box> kSaveButton {{778.0f, 22.0f, 96.0f, 23.0f}, {778.0f, 20.0f, 96.0f, 27.0f}};
+// Drawn: the three strokes in the canvas's corner. The grip takes the pointer right to the
+// window's corner, past the canvas when the window is wider or taller than 9 : 7.
+inline constexpr Element<Box> kResizeGrip {{872.0f, 671.0f, 13.0f, 13.0f}, {874.0f, 674.0f, kUnbounded, kUnbounded}};
+
+// Global switch row.
+inline constexpr Element<Box> kInvertToggle {{490.0f, 63.0f, 66.0f, 18.0f}, {487.0f, 59.0f, 72.0f, 26.0f}};
+inline constexpr Element<Box> kAutoGainToggle {{782.0f, 63.0f, 92.0f, 18.0f}, {779.0f, 59.0f, 98.0f, 26.0f}};
+// By link switch: 0 the sides, above the panels; 1 mid-left and 2 mid-right, in the gaps between
+// the panels at the height of the mix knobs.
+inline constexpr Element<Circle> kLinkButtons[3] = {
+    {{450.0f, 94.0f, 15.0f}, {450.0f, 94.0f, 20.0f}},
+    {{305.0f, 296.0f, 15.0f}, {305.0f, 296.0f, 20.0f}},
+    {{595.0f, 296.0f, 15.0f}, {595.0f, 296.0f, 20.0f}},
+};
+
+// Channel panels, x relative to the panel's centre: 160, 450 and 740 for Side L, Mid, Side R.
+inline constexpr float kPanelCenterX[kNumChannels] = {160.0f, 450.0f, 740.0f};
+inline constexpr Box kPanel {-131.0f, 132.0f, 262.0f, 516.0f};
+inline constexpr Element<Box> kEffectSelector {{-98.0f, 172.0f, 196.0f, 34.0f}, {-98.0f, 172.0f, 196.0f, 34.0f}};
+// The selector's segments: 0 left arrow, 1 name, 2 right arrow. The name takes its borders.
+inline constexpr Element<Box> kSelectorSegments[3] = {
+    {{-96.0f, 174.0f, 32.0f, 30.0f}, {-98.0f, 172.0f, 36.0f, 34.0f}},
+    {{-60.0f, 174.0f, 120.0f, 30.0f}, {-62.0f, 172.0f, 124.0f, 34.0f}},
+    {{64.0f, 174.0f, 32.0f, 30.0f}, {62.0f, 172.0f, 36.0f, 34.0f}},
+};
+// By knob slot: 0 mix, 1..3 the effect's controls, 4 volume. Drawn: the knob's track circle.
+inline constexpr Element<Circle> kKnobs[5] = {
+    {{0.0f, 296.0f, 52.0f}, {0.0f, 296.0f, 62.0f}},
+    {{-80.0f, 462.0f, 28.0f}, {-80.0f, 462.0f, 36.0f}},
+    {{0.0f, 462.0f, 28.0f}, {0.0f, 462.0f, 36.0f}},
+    {{80.0f, 462.0f, 28.0f}, {80.0f, 462.0f, 36.0f}},
+    {{-52.0f, 584.0f, 22.0f}, {-52.0f, 584.0f, 26.0f}},
+};
+inline constexpr Element<Box> kOnSwitch {{42.0f, 574.0f, 50.0f, 20.0f}, {39.0f, 570.0f, 56.0f, 28.0f}};
+
+// The effect list over a panel, x relative to the panel's centre; one row per effect type.
+inline constexpr Box kEffectListBox {-115.0f, 212.0f, 230.0f, 220.0f};
+inline constexpr RowLayout kEffectListRows {
+    {{-110.0f, 217.0f, 220.0f, 30.0f}, {-115.0f, 217.0f, 230.0f, 30.0f}}, 30.0f};
+
+// The preset list below the preset box; its box grows with the rows it shows.
+inline constexpr int kMaxVisiblePresetRows = 12;
+inline constexpr RowLayout kPresetListRows {{{560.0f, 53.0f, 310.0f, 22.0f}, {556.0f, 53.0f, 318.0f, 22.0f}}, 22.0f};
+constexpr Box presetListBox(int visibleRows)
+{
+    return {556.0f, 49.0f, 318.0f, kPresetListRows.pitch * visibleRows + 8.0f};
+}
+
+// The save dialog.
+inline constexpr Element<Box> kSaveDialog {{260.0f, 220.0f, 380.0f, 140.0f}, {260.0f, 220.0f, 380.0f, 140.0f}};
+inline constexpr Box kSaveNameField {280.0f, 262.0f, 340.0f, 32.0f};
+inline constexpr Element<Box> kCancelButton {{280.0f, 312.0f, 162.0f, 30.0f}, {280.0f, 312.0f, 162.0f, 30.0f}};
+inline constexpr Element<Box> kConfirmSaveButton {{458.0f, 312.0f, 162.0f, 30.0f}, {458.0f, 312.0f, 162.0f, 30.0f}};
+
+// Any click closes the about box, so it has no hit area of its own.
+inline constexpr Box kAboutBox {26.0f, 52.0f, 232.0f, 52.0f};
+
+// An element of a channel panel where that channel's panel stands.
+template <typename Placed> constexpr Placed inPanel(const Placed& placed, int channel)
+{
+    return placed.movedBy(kPanelCenterX[channel], 0.0f);
+}
+
+constexpr Element<Circle> knob(int slot, int channel)
+{
+    return inPanel(kKnobs[slot], channel);
+}
+
+// Calls visit(name, element) for every element that takes the pointer, with an Element<Box> or
+// an Element<Circle>: every panel's, every row of the lists.
+template <typename Visit> void forEachHitElement(Visit&& visit)
+{
+    visit("logo", kLogo);
+    visit("preset box", kPresetBox);
+    visit("save button", kSaveButton);
+    visit("resize grip", kResizeGrip);
+    visit("invert toggle", kInvertToggle);
+    visit("auto gain toggle", kAutoGainToggle);
+    for (int j = 0; j < 3; ++j)
+        visit("link button " + std::to_string(j), kLinkButtons[j]);
+    for (int channel = 0; channel < kNumChannels; ++channel) {
+        const std::string panel = " of channel " + std::to_string(channel);
+        visit("effect selector" + panel, inPanel(kEffectSelector, channel));
+        for (int segment = 0; segment < 3; ++segment)
+            visit("selector segment " + std::to_string(segment) + panel, inPanel(kSelectorSegments[segment], channel));
+        for (int slot = 0; slot < 5; ++slot)
+            visit("knob slot " + std::to_string(slot) + panel, knob(slot, channel));
+        visit("on switch" + panel, inPanel(kOnSwitch, channel));
+        for (int row = 0; row < kNumEffectTypes; ++row)
+            visit("effect list row " + std::to_string(row) + panel, inPanel(kEffectListRows, channel).row(row));
+    }
+    for (int row = 0; row < kMaxVisiblePresetRows; ++row)
+        visit("preset list row " + std::to_string(row), kPresetListRows.row(row));
+    visit("save dialog", kSaveDialog);
+    visit("cancel button", kCancelButton);
+    visit("confirm save button", kConfirmSaveButton);
+}
+
+} // namespace layout
+} // namespace mirrafex

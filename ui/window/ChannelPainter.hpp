@@ -1,0 +1,29 @@
+// One channel panel: its frame and title, the effect selector, the mix knob with its scale, the
+// effect's three knobs (or the note that no effect runs), the volume knob and the on switch.
+#pragma once
+
+#include "ui/window/RegionPainter.hpp"
+
+namespace mirrafex {
+
+class ChannelPainter : RegionPainter {
+public:
+    using RegionPainter::RegionPainter;
+
+    void paint(int channel);
+
+private:
+    void paintFrame(int channel);
+    void paintEffectSelector(int channel);
+    void paintMixKnob(int channel);
+    void paintEffectKnobs(int channel);
+    void paintNoEffect(int channel);
+    void paintVolumeKnob(int channel);
+    void paintOnSwitch(int channel);
+
+    bool channelOn(int channel) const;
+    // Whether knob `slot` of `channel` is drawn as linked to the active knob.
+    bool linkedToActive(int slot, int channel) const;
+};
+
+} // namespace mirrafex

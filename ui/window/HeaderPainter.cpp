@@ -1,0 +1,126 @@
+#include "ui/window/HeaderPainter.hpp"
+
+#include "plugin/model/Version.hpp"
+
+#include <string>
+
+namespace mirrafex {
+
+using DGL_NAMESPACE::NanoVG;
+using namespace layout;
+
+namespace {
+
+constexpr const char* kFooterHint = "CLICK THE EFFECT NAME FOR THE LIST      SHIFT  fine      DOUBLE-CLICK  reset";
+
+constexpr Rgb kLogoTop {44, 36, 112};
+constexpr Rgb kLogoBottom {60, 50, 142};
+constexpr Rgb kLogoHoverTop {52, 43, 128};
+constexpr Rgb kLogoHoverBottom {70, 59, 160};
+constexpr Rgb kLogoEdge {134, 122, 222};
+
+} // namespace
+
+void HeaderPainter::paint()
+{
+    paintLogo();
+    paintTitle();
+    paintPresetBox();
+    paintSaveButton();
+    widgets_.drawDivider(26.0f, 874.0f, 57.0f);
+    paintFooter();
+}
+
+void HeaderPainter::paintLogo()
+{
+    const Box plate = kLogo.drawn;
+    fillRoundedRect(plate.movedBy(0.0f, 1.0f), 4.0f, rgba(kWhite, 0.07f));
+    const bool hovered = state_.hoverLogo;
+    fillRoundedRectGradient(
+        plate, 4.0f, rgba(hovered ? kLogoHoverTop : kLogoTop), rgba(hovered ? kLogoHoverBottom : kLogoBottom));
+    strokeRoundedRect(plate.inset(0.5f), 3.5f, rgba(kLogoEdge, 0.75f));
+    const float x = plate.x + 9.0f;
+    const float y = plate.y + 5.0f;
+    widgets_.drawPixelText(x, y, 2.0f, kMakerName, rgba(kLogoColor));
+    // A block cursor right after the eight characters.
+    widgets_.drawPixelText(x + 8 * 12.0f, y, 2.0f, "_", rgba(kLogoColor, 0.85f));
+}
+
+void HeaderPainter::paintTitle()
+{
+    font();
+    align(kLeftMiddle);
+    vg_.fontSize(15.0f);
+    vg_.textLetterSpacing(4.0f);
+    fillText(rgba(kTextColor));
+    const float x1 = text(166.0f, 33.5f, "MIRRA");
+    fillText(rgba(kAccentColor));
+    const float x2 = text(x1 + 4.0f, 33.5f, "FEX");
+    vg_.textLetterSpacing(1.0f);
+    vg_.fontSize(11.0f);
+    fillText(rgba(kDimTextColor));
+    text(x2 + 6.0f, 35.0f, kTitleVersion);
+    vg_.textLetterSpacing(0.0f);
+}
+
+void HeaderPainter::paintPresetBox()
+{
+    const Box box = kPresetBox.drawn;
+    const bool hovered = state_.hoverHeader == 1;
+    fillRoundedRect(box, 5.0f, rgba(kFieldColor));
+    strokeRoundedRect(
+        box.x + 0.5f, box.y + 1.0f, box.w - 1.0f, box.h - 1.0f, 4.5f, rgba(kWhite, hovered ? 0.30f : 0.12f));
+
+    // The name is cut off before the drop-down mark.
+    vg_.save();
+    vg_.intersectScissor(box.x + 4.0f, box.y, box.w - 30.0f, box.h);
+    font();
+    align(kLeftMiddle);
+    vg_.fontSize(11.5f);
+    fillText(rgba(kTextColor, 0.88f));
+    const std::string name = editor_.presetModified() ? state_.presetName + " *" : state_.presetName;
+    text(box.x + 10.0f, box.y + 12.0f, name.c_str());
+    vg_.restore();
+
+    const float markX = box.right() - 15.0f;
+    vg_.beginPath();
+    vg_.moveTo(markX - 4.0f, box.y + 9.5f);
+    vg_.lineTo(markX, box.y + 14.0f);
+    vg_.lineTo(markX + 4.0f, box.y + 9.5f);
+    vg_.strokeColor(rgba(hovered ? kTextColor : kDimTextColor));
+    vg_.strokeWidth(1.6f);
+    vg_.lineCap(NanoVG::ROUND);
+    vg_.stroke();
+}
+
+void HeaderPainter::paintSaveButton()
+{
+    const Box button = kSaveButton.drawn;
+    const bool hovered = state_.hoverHeader == 2;
+    widgets_.drawButton(button.x, button.y, button.w, button.h, hovered, false);
+    font();
+    align(kCentreMiddle);
+    vg_.fontSize(10.0f);
+    vg_.textLetterSpacing(2.0f);
+    fillText(rgba(kTextColor, hovered ? 1.0f : 0.8f));
+    text(button.x + button.w * 0.5f, button.y + 12.0f, "SAVE");
+    vg_.textLetterSpacing(0.0f);
+}
+
+void HeaderPainter::paintFooter()
+{
+    font();
+    align(kCentreMiddle);
+    vg_.fontSize(10.0f);
+    vg_.textLetterSpacing(1.0f);
+    fillText(rgba(kDimTextColor, 0.8f));
+    text(450.0f, 675.0f, kFooterHint);
+    // Fixed: the pitch shifter's analysis frame sets the plug-in's latency whatever is selected.
+    align(kLeftMiddle);
+    vg_.fontSize(9.0f);
+    fillText(rgba(kDimTextColor, 0.6f));
+    text(30.0f, 675.0f, "LATENCY 120 ms");
+    vg_.textLetterSpacing(0.0f);
+}
+
+} // namespace mirrafex
