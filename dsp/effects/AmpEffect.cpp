@@ -1,6 +1,7 @@
 #include "dsp/effects/AmpEffect.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/ScopedLocals.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -62,14 +63,14 @@ void AmpEffect::process(const float* input, float* output, int frameCount)
     const float coef = smoothCoef_;
     const float tone = toneCoef_;
     const float pole = dcPole_;
-    double a = prevShaperInput_;
+    ScopedLocals locals(
+        prevShaperInput_, lp1_, lp2_, prevShaped_, dcState_, currentDrive_, currentOutput_, currentBlend_);
+    auto& [a, lp1, lp2, prevShaped, dc, drive, gain, blend] = locals.values();
     // The antiderivatives at a are those computed at b one frame earlier: a moving signal
     // evaluates them once per frame instead of twice.
     double softA = 0.0;
     double hardA = 0.0;
     bool haveA = false;
-    float lp1 = lp1_, lp2 = lp2_, prevShaped = prevShaped_, dc = dcState_;
-    float drive = currentDrive_, gain = currentOutput_, blend = currentBlend_;
     const float driveTarget = targetDrive_, gainTarget = targetOutput_, blendTarget = targetBlend_;
 
     for (int i = 0; i < frameCount; ++i) {
@@ -109,19 +110,11 @@ void AmpEffect::process(const float* input, float* output, int frameCount)
         a = b;
     }
 
-    currentDrive_ = drive;
-    currentOutput_ = gain;
-    currentBlend_ = blend;
-    prevShaperInput_ = a;
-    prevShaped_ = prevShaped;
-    dcState_ = dc;
-    flushDenormal(dcState_);
+    flushDenormal(dc);
     if (std::fabs(lp2) < kDenormalFloor) {
         lp1 = 0.0f;
         lp2 = 0.0f;
     }
-    lp1_ = lp1;
-    lp2_ = lp2;
 }
 
 } // namespace mirrafex

@@ -1,6 +1,7 @@
 #include "dsp/effects/DelayEffect.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/ScopedLocals.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -66,15 +67,13 @@ void DelayEffect::process(const float* input, float* output, int frameCount)
     const uint64_t mask = mask_;
     const int64_t size = static_cast<int64_t>(buffer_.size());
     const double secondsPerFrame = 1.0 / sampleRate_;
-    uint64_t w = writeIndex_;
-    // Locals: stores to the buffer and the output could otherwise alias every member.
-    float delay = currentDelay_, feedback = currentFeedback_;
+    ScopedLocals locals(
+        writeIndex_, currentDelay_, currentFeedback_, envelope_, toneState_, dcState_, dcPrevInput_, silenceTime_);
+    auto& [w, delay, feedback, envelope, toneState, dcState, dcPrevInput, silenceTime] = locals.values();
     const float delayTarget = targetDelay_, feedbackTarget = targetFeedback_;
     const float delayCoef = delayCoef_, feedbackCoef = feedbackCoef_;
     const float toneCoef = toneCoef_, darkCoef = std::min(darkCoef_, toneCoef_), dcPole = dcPole_;
     const float envelopeDecay = envelopeDecay_;
-    float envelope = envelope_, toneState = toneState_, dcState = dcState_, dcPrevInput = dcPrevInput_;
-    double silenceTime = silenceTime_;
 
     for (int i = 0; i < frameCount; ++i) {
         const float x = input[i];
@@ -119,17 +118,8 @@ void DelayEffect::process(const float* input, float* output, int frameCount)
         buf[w] = e / spread + x;
         w = (w + 1) & mask;
     }
-
-    writeIndex_ = w;
-    currentDelay_ = delay;
-    currentFeedback_ = feedback;
-    envelope_ = envelope;
-    toneState_ = toneState;
-    dcState_ = dcState;
-    dcPrevInput_ = dcPrevInput;
-    silenceTime_ = silenceTime;
-    flushDenormal(toneState_);
-    flushDenormal(dcState_);
+    flushDenormal(toneState);
+    flushDenormal(dcState);
 }
 
 } // namespace mirrafex

@@ -1,6 +1,7 @@
 #include "dsp/effects/FilterEffect.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/ScopedLocals.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +62,8 @@ void FilterEffect::process(const float* input, float* output, int frameCount)
 {
     const float step = 8.0f * smoothCoef_;
     float k = currentDamping_;
-    float a1 = a1_, a2 = a2_, a3 = a3_;
-    float ic1 = ic1_, ic2 = ic2_;
+    ScopedLocals locals(a1_, a2_, a3_, ic1_, ic2_);
+    auto& [a1, a2, a3, ic1, ic2] = locals.values();
 
     for (int i = 0; i < frameCount; ++i) {
         if ((i & 7) == 0) {
@@ -92,14 +93,8 @@ void FilterEffect::process(const float* input, float* output, int frameCount)
         else
             output[i] = k * band;
     }
-
-    a1_ = a1;
-    a2_ = a2;
-    a3_ = a3;
-    ic1_ = ic1;
-    ic2_ = ic2;
-    flushDenormal(ic1_);
-    flushDenormal(ic2_);
+    flushDenormal(ic1);
+    flushDenormal(ic2);
 }
 
 } // namespace mirrafex

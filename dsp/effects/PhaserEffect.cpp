@@ -1,6 +1,7 @@
 #include "dsp/effects/PhaserEffect.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/ScopedLocals.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,7 @@ void PhaserEffect::prepare(double sampleRate)
 
 void PhaserEffect::reset()
 {
-    for (float& s : state_)
-        s = 0.0f;
+    state_.fill(0.0f);
     feedbackSample_ = 0.0f;
     snap_ = true;
 }
@@ -45,12 +45,9 @@ void PhaserEffect::process(const float* input, float* output, int frameCount)
     const double increment = static_cast<double>(rate_) / sampleRate_;
     const double maxFrequency = 0.45 * sampleRate_;
     const float coef = smoothCoef_;
-    double phase = phase_;
-    float u = feedbackSample_;
-    float s[kNumStages];
-    std::copy(state_, state_ + kNumStages, s);
+    ScopedLocals locals(phase_, feedbackSample_, state_, currentDepth_, currentFeedback_);
+    auto& [phase, u, s, depth, feedback] = locals.values();
     float a = 0.0f;
-    float depth = currentDepth_, feedback = currentFeedback_;
     const float depthTarget = targetDepth_, feedbackTarget = targetFeedback_;
 
     for (int i = 0; i < frameCount; ++i) {
@@ -78,15 +75,8 @@ void PhaserEffect::process(const float* input, float* output, int frameCount)
         if (phase >= 1.0)
             phase -= 1.0;
     }
-
-    phase_ = phase;
-    currentDepth_ = depth;
-    currentFeedback_ = feedback;
-    feedbackSample_ = u;
-    for (int k = 0; k < kNumStages; ++k) {
-        state_[k] = s[k];
-        flushDenormal(state_[k]);
-    }
+    for (float& stage : s)
+        flushDenormal(stage);
 }
 
 } // namespace mirrafex

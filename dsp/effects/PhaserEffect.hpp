@@ -3,6 +3,8 @@
 // the dry input.
 #pragma once
 
+#include <array>
+
 namespace mirrafex {
 
 class PhaserEffect {
@@ -29,7 +31,7 @@ private:
     float currentDepth_ = 0.0f;
     float targetFeedback_ = 0.0f;
     float currentFeedback_ = 0.0f;
-    float state_[kNumStages] = {};
+    std::array<float, kNumStages> state_ {};
     float feedbackSample_ = 0.0f;
     bool snap_ = true;
 };

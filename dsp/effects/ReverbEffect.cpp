@@ -1,6 +1,7 @@
 #include "dsp/effects/ReverbEffect.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/ScopedLocals.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -109,32 +110,21 @@ void ReverbEffect::process(const float* input, float* output, int frameCount)
     const uint64_t m = static_cast<uint64_t>(preDelayLength_);
     const float damping = dampingCoef_;
     const float gain = outputGain_;
-    uint64_t w = writeIndex_;
+    ScopedLocals locals(writeIndex_, linePos_, damp_, allpassPos_, currentTap_, nextTap_, crossfade_, offset_);
+    auto& [w, linePos, damp, allpassPos, currentTap, nextTap, crossfade, offset] = locals.values();
 
-    // The loop runs on locals: stores into the delay lines and the output could otherwise
-    // alias every member and force reloads each frame.
     float* preDelay = preDelay_.data();
     float* line[kNumLines];
-    int32_t linePos[kNumLines];
-    float damp[kNumLines];
     float lineGain[kNumLines];
     for (int k = 0; k < kNumLines; ++k) {
         line[k] = lines_[k].data();
-        linePos[k] = linePos_[k];
-        damp[k] = damp_[k];
         lineGain[k] = lineGain_[k];
     }
     float* allpass[kNumAllpasses];
-    int32_t allpassPos[kNumAllpasses];
-    for (int k = 0; k < kNumAllpasses; ++k) {
+    for (int k = 0; k < kNumAllpasses; ++k)
         allpass[k] = allpass_[k].data();
-        allpassPos[k] = allpassPos_[k];
-    }
-    int32_t currentTap = currentTap_, nextTap = nextTap_;
     const int32_t targetTap = targetTap_;
-    float crossfade = crossfade_;
     const float crossfadeIncrement = crossfadeIncrement_;
-    float offset = offset_;
     // Sample `tap` frames before the slot just written (taps stay below the buffer length).
     const auto tapped = [&](uint64_t writePos, int32_t tap) {
         const uint64_t t = static_cast<uint64_t>(tap);
@@ -178,7 +168,7 @@ void ReverbEffect::process(const float* input, float* output, int frameCount)
         for (int k = 0; k < kNumLines; ++k)
             damp[k] = damp[k] + (line[k][linePos[k]] - damp[k]) * damping;
 
-        const float* s = damp;
+        const float* s = damp.data();
         output[i] = gain * ((s[0] + s[2] + s[4] + s[6] + 0.6f * h) - (s[1] + s[3] + s[5] + s[7]));
 
         // Hadamard feedback matrix (natural order) as a butterfly of sums and differences.
@@ -203,18 +193,6 @@ void ReverbEffect::process(const float* input, float* output, int frameCount)
         }
         offset = -offset;
     }
-
-    for (int k = 0; k < kNumLines; ++k) {
-        linePos_[k] = linePos[k];
-        damp_[k] = damp[k];
-    }
-    for (int k = 0; k < kNumAllpasses; ++k)
-        allpassPos_[k] = allpassPos[k];
-    currentTap_ = currentTap;
-    nextTap_ = nextTap;
-    crossfade_ = crossfade;
-    offset_ = offset;
-    writeIndex_ = w;
 }
 
 } // namespace mirrafex

@@ -2,6 +2,7 @@
 // and an eight-line feedback delay network with Hadamard mixing and one-pole damping per line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,12 +28,12 @@ private:
     double sampleRate_ = 48000.0;
     std::vector<float> lines_[kNumLines];
     int32_t lineLength_[kNumLines] = {};
-    int32_t linePos_[kNumLines] = {};
-    float damp_[kNumLines] = {};
+    std::array<int32_t, kNumLines> linePos_ {};
+    std::array<float, kNumLines> damp_ {};
     float lineGain_[kNumLines] = {};
     std::vector<float> allpass_[kNumAllpasses];
     int32_t allpassLength_[kNumAllpasses] = {};
-    int32_t allpassPos_[kNumAllpasses] = {};
+    std::array<int32_t, kNumAllpasses> allpassPos_ {};
     std::vector<float> preDelay_;
     int32_t preDelayLength_ = 0;
     uint64_t writeIndex_ = 0;

@@ -1,6 +1,7 @@
 #include "dsp/engine/ChannelStrip.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/ScopedLocals.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +120,7 @@ float ChannelStrip::mixTarget(int type) const
 
 // Share by which auto gain pulls back the wet mix of `type`, 0..1: fixed per sub-block for the
 // effects whose feedback or drive runs hot, following the wet peak for the others.
-ChannelStrip::Protection ChannelStrip::protectionFor(int type) const
+ChannelStrip::Protection ChannelStrip::protectionFor(int type) const noexcept
 {
     switch (type) {
     case kEffectPhaser:
@@ -133,7 +134,7 @@ ChannelStrip::Protection ChannelStrip::protectionFor(int type) const
     }
 }
 
-float ChannelStrip::Protection::at(float wetPeak) const
+float ChannelStrip::Protection::at(float wetPeak) const noexcept
 {
     if (!followsPeak)
         return fixed;
@@ -208,7 +209,7 @@ void ChannelStrip::render(int type, const float* dry, float* out, int n)
     }
 }
 
-bool ChannelStrip::outputIsBroken(const float* out, int n) const
+bool ChannelStrip::outputIsBroken(const float* out, int n) const noexcept
 {
     // One comparison catches all three: NaN and infinity both fail `<= limit`.
     bool broken = false;
@@ -261,20 +262,16 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
     const bool gainCurrent = autoGain && currentType_ != kEffectOff;
     const bool gainPending = autoGain && pendingType_ > kEffectOff;
 
-    // The loop works on local copies: `out` may alias nothing of ours, but the compiler cannot
-    // know that, and would reload every member after each store.
+    ScopedLocals smoothing(smoothed_, fadePosition_, holdSamples_);
+    auto& [sm, fadePosition, holdSamples] = smoothing.values();
+    ScopedLocals meters(wetPeak_, dryPower_, wetPower_, wetGain_, mixInPower_, mixOutPower_, outputGain_);
+    auto& [wetPeak, dryPower, wetPower, wetGain, mixInPower, mixOutPower, outputGain] = meters.values();
     // Entries 1..8 (mixes, On, volume) move together; entry 0 (Off) stays 0. Kept as one run of
     // eight so the smoothing step vectorises.
-    float sm[kNumSmoothed];
-    std::copy(smoothed_, smoothed_ + kNumSmoothed, sm);
-    float* moving = sm + 1;
+    float* moving = sm.data() + 1;
     const float* movingTargets = targets + 1;
     const float smoothCoef = smoothCoef_, detectorCoef = detectorCoef_, gainCoef = gainCoef_;
     const float peakDecay = wetPeakDecay_, fadeStep = fadeStep_;
-    float wetPeak = wetPeak_, dryPower = dryPower_, wetPower = wetPower_, wetGain = wetGain_;
-    float mixInPower = mixInPower_, mixOutPower = mixOutPower_, outputGain = outputGain_;
-    float fadePosition = fadePosition_;
-    int32_t holdSamples = holdSamples_;
     const int32_t current = currentType_, pending = pendingType_;
     const Protection currentProtection = protectionFor(current);
     const Protection pendingProtection = protectionFor(pending);
@@ -328,32 +325,21 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
         out[i] = sm[kSmoothVolume] * (d + sm[kSmoothOn] * (outputGain * y - d));
     }
 
-    std::copy(sm, sm + kNumSmoothed, smoothed_);
-    fadePosition_ = fadePosition;
-    holdSamples_ = holdSamples;
-
     if (outputIsBroken(out, n)) {
         // The level meters and gains keep their values from before this block: a block thrown
         // away must not leave NaN in them for good.
+        meters.discard();
         resetAllUnits();
         for (int i = 0; i < n; ++i)
-            out[i] = dry[i] * smoothed_[kSmoothVolume];
-    } else {
-        wetPeak_ = wetPeak;
-        dryPower_ = dryPower;
-        wetPower_ = wetPower;
-        wetGain_ = wetGain;
-        mixInPower_ = mixInPower;
-        mixOutPower_ = mixOutPower;
-        outputGain_ = outputGain;
+            out[i] = dry[i] * sm[kSmoothVolume];
     }
 
-    if (std::fabs(targets[kSmoothOn] - smoothed_[kSmoothOn]) < kOnSnap)
-        smoothed_[kSmoothOn] = targets[kSmoothOn];
-    if (std::fabs(targets[kSmoothVolume] - smoothed_[kSmoothVolume]) < kVolumeSnap)
-        smoothed_[kSmoothVolume] = targets[kSmoothVolume];
+    if (std::fabs(targets[kSmoothOn] - sm[kSmoothOn]) < kOnSnap)
+        sm[kSmoothOn] = targets[kSmoothOn];
+    if (std::fabs(targets[kSmoothVolume] - sm[kSmoothVolume]) < kVolumeSnap)
+        sm[kSmoothVolume] = targets[kSmoothVolume];
 
-    if (pendingType_ >= 0 && fadePosition_ >= 1.0f) {
+    if (pendingType_ >= 0 && fadePosition >= 1.0f) {
         currentType_ = pendingType_;
         pendingType_ = -1;
     }

@@ -10,6 +10,7 @@
 #include "dsp/pitch/PitchShifter.hpp"
 #include "plugin/model/ParamSpecs.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace mirrafex {
@@ -50,13 +51,13 @@ private:
     struct Protection {
         bool followsPeak;
         float fixed;
-        float at(float wetPeak) const;
+        float at(float wetPeak) const noexcept;
     };
-    Protection protectionFor(int type) const;
+    Protection protectionFor(int type) const noexcept;
     void resetUnit(int type);
     void resetAllUnits();
     void render(int type, const float* dry, float* out, int n);
-    bool outputIsBroken(const float* out, int n) const;
+    bool outputIsBroken(const float* out, int n) const noexcept;
 
     PitchShifter pitch_;
     FilterEffect filter_;
@@ -71,7 +72,7 @@ private:
     float fadePosition_ = 0.0f;
     float fadeStep_ = 0.0f;
     float smoothCoef_ = 0.0f;
-    float smoothed_[kNumSmoothed] = {};
+    std::array<float, kNumSmoothed> smoothed_ {};
     const float* params_ = nullptr;
     int32_t blockIndex_ = 0;
     int32_t pitchLatency_ = 0;

@@ -1,5 +1,7 @@
 #include "dsp/engine/MidSideEngine.hpp"
 
+#include "dsp/common/ScopedLocals.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,7 +57,8 @@ void MidSideEngine::seedPitch(uint32_t seed)
 void MidSideEngine::delayDrySignals(int n)
 {
     const size_t size = midDelayLine_.size();
-    size_t w = delayWriteIndex_;
+    ScopedLocals locals(delayWriteIndex_);
+    auto& [w] = locals.values();
     for (int i = 0; i < n; ++i) {
         midDelayLine_[w] = mid_[i];
         sideDelayLine_[w] = side_[i];
@@ -65,7 +68,6 @@ void MidSideEngine::delayDrySignals(int n)
         delayedMid_[i] = midDelayLine_[w];
         delayedSide_[i] = sideDelayLine_[w];
     }
-    delayWriteIndex_ = w;
 }
 
 void MidSideEngine::syncPhasers()
