@@ -24,13 +24,35 @@ constexpr float kGuardLimit = 1000.0f;
 constexpr float kOnSnap = 1e-5f;
 constexpr float kVolumeSnap = 1e-6f;
 
-// Soft knee for auto-gained effect outputs: identity up to 0.7, then a tanh approach to 1.0.
+// Auto gain's protection: the share, 0..1, by which it pulls back the wet mix of an effect that
+// runs hot. For the effects whose feedback or drive does, a ramp over that control's raw value:
+// 0 at the ramp's start, 1 at its end.
+struct ProtectionRamp {
+    float slope; // 1 / (end - start)
+    float offset; // start / (end - start)
+    float at(float control) const { return std::clamp(control * slope - offset, 0.0f, 1.0f); }
+};
+constexpr ProtectionRamp kPhaserFeedbackRamp {0.033333335f, 2.0f}; // FEEDBACK 60 % .. 90 %
+constexpr ProtectionRamp kDelayFeedbackRamp {0.04f, 2.8f}; // FEEDBACK 70 % .. 95 %
+constexpr ProtectionRamp kAmpDriveRamp {0.033333335f, 0.2f}; // DRIVE 6 dB .. 36 dB
+// The other effects follow their wet peak: nothing up to a peak of 1, all from +12 dB (10^0.6).
+constexpr float kPeakProtectionPerDecade = 1.6666667f;
+// Full protection limits the wet mix to half.
+constexpr float kFullProtectionPullBack = 0.5f;
+
+// Soft knee for auto-gained effect outputs: identity up to 0.7, then a tanh approach to 1.0 with
+// slope 1 at the knee (its argument is (|x| - 0.7) / 0.3).
+constexpr float kKnee = 0.7f;
+constexpr float kKneeRange = 0.3f;
+constexpr float kKneeScale = 3.3333333f; // 1 / 0.3
+constexpr float kKneeShift = 2.3333333f; // 0.7 / 0.3
+
 float clip07(float x)
 {
     const float a = std::fabs(x);
-    if (a <= 0.7f)
+    if (a <= kKnee)
         return x;
-    const float y = 0.7f + 0.3f * std::tanh(a * 3.3333333f - 2.3333333f);
+    const float y = kKnee + kKneeRange * std::tanh(a * kKneeScale - kKneeShift);
     return x < 0.0f ? -y : y;
 }
 
@@ -118,17 +140,17 @@ float ChannelStrip::mixTarget(int type) const
     return std::isfinite(mix) ? mix : 0.0f;
 }
 
-// Share by which auto gain pulls back the wet mix of `type`, 0..1: fixed per sub-block for the
-// effects whose feedback or drive runs hot, following the wet peak for the others.
+// Protection of `type`: fixed per sub-block for the effects whose feedback or drive runs hot,
+// following the wet peak for the others.
 ChannelStrip::Protection ChannelStrip::protectionFor(int type) const noexcept
 {
     switch (type) {
     case kEffectPhaser:
-        return {false, std::clamp(param(controlPosition(kEffectPhaser, 2)) * 0.033333335f - 2.0f, 0.0f, 1.0f)};
+        return {false, kPhaserFeedbackRamp.at(param(controlPosition(kEffectPhaser, 2)))};
     case kEffectDelay:
-        return {false, std::clamp(param(controlPosition(kEffectDelay, 1)) * 0.04f - 2.8f, 0.0f, 1.0f)};
+        return {false, kDelayFeedbackRamp.at(param(controlPosition(kEffectDelay, 1)))};
     case kEffectAmp:
-        return {false, std::clamp(param(controlPosition(kEffectAmp, 0)) * 0.033333335f - 0.2f, 0.0f, 1.0f)};
+        return {false, kAmpDriveRamp.at(param(controlPosition(kEffectAmp, 0)))};
     default:
         return {true, 0.0f};
     }
@@ -138,7 +160,7 @@ float ChannelStrip::Protection::at(float wetPeak) const noexcept
 {
     if (!followsPeak)
         return fixed;
-    return wetPeak > 1.0f ? std::min(std::log10(wetPeak) * 1.6666667f, 1.0f) : 0.0f;
+    return wetPeak > 1.0f ? std::min(std::log10(wetPeak) * kPeakProtectionPerDecade, 1.0f) : 0.0f;
 }
 
 void ChannelStrip::resetUnit(int type)
@@ -293,7 +315,7 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
             if (dryPower > kDryPowerFloor && wetPower > kWetPowerFloor)
                 wetGain += (std::min(ratioRoot(dryPower, wetPower), 1.0f) - wetGain) * gainCoef;
             f = clip07(f * wetGain);
-            e = std::min(e, 1.0f - 0.5f * currentProtection.at(wetPeak));
+            e = std::min(e, 1.0f - kFullProtectionPullBack * currentProtection.at(wetPeak));
         }
         const float wet = (f - d) * e;
         float y = d + wet;
@@ -307,7 +329,7 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
             float en = sm[pending];
             if (gainPending) {
                 fn = clip07(fn * wetGain);
-                en = std::min(en, 1.0f - 0.5f * pendingProtection.at(wetPeak));
+                en = std::min(en, 1.0f - kFullProtectionPullBack * pendingProtection.at(wetPeak));
             }
             y += ((fn - d) * en - wet) * fadePosition;
         }

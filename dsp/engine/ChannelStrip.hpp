@@ -48,6 +48,8 @@ private:
     float onTarget() const;
     float volumeTarget() const;
     float mixTarget(int type) const;
+    // The share, 0..1, by which auto gain pulls back an effect's wet mix: fixed for a sub-block,
+    // or following the wet peak.
     struct Protection {
         bool followsPeak;
         float fixed;
