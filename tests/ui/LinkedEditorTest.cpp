@@ -98,20 +98,24 @@ TEST_F(LinkedEditorTest, StartsWithTheDeclaredDefaults)
 
 TEST_F(LinkedEditorTest, LinkGroupsFollowTheSwitches)
 {
+    // The link switches that are on, a channel and its link group.
     struct Case {
-        bool sides, midLeft, midRight, invert;
+        bool sides = false, midLeft = false, midRight = false, invert = false;
         int channel;
         LinkVector group;
     };
     const Case cases[] = {
-        {false, false, false, false, kMid, {0, 1, 0}},
-        {true, false, false, true, kSideL, {1, 0, -1}},
-        {true, false, false, false, kSideR, {1, 0, 1}},
-        {false, true, true, false, kMid, {1, 1, 1}},
-        {true, true, false, true, kSideR, {-1, -1, 1}}, // the mid follows the left side
-        {false, true, true, true, kSideL, {1, 1, 1}}, // invert needs the sides link
-        {true, false, true, true, kMid, {-1, 1, 1}}, // reached in the second pass
-        {true, true, true, false, 5, {0, 0, 0}},
+        {.channel = kMid, .group = {0, 1, 0}},
+        {.sides = true, .invert = true, .channel = kSideL, .group = {1, 0, -1}},
+        {.sides = true, .channel = kSideR, .group = {1, 0, 1}},
+        {.midLeft = true, .midRight = true, .channel = kMid, .group = {1, 1, 1}},
+        // the mid follows the left side
+        {.sides = true, .midLeft = true, .invert = true, .channel = kSideR, .group = {-1, -1, 1}},
+        // invert needs the sides link
+        {.midLeft = true, .midRight = true, .invert = true, .channel = kSideL, .group = {1, 1, 1}},
+        // reached in the second pass
+        {.sides = true, .midRight = true, .invert = true, .channel = kMid, .group = {-1, 1, 1}},
+        {.sides = true, .midLeft = true, .midRight = true, .channel = 5, .group = {0, 0, 0}},
     };
     for (const Case& c : cases) {
         links(c.sides, c.midLeft, c.midRight, c.invert);

@@ -29,11 +29,13 @@ double analyticGain(Kind kind, double sr, double fc, double k, double f)
     return std::abs(num / den);
 }
 
+// The raw CUTOFF, RESO and MODE at a sample rate, the filter they must make (its kind, cutoff
+// and resonance 0..1) and the frequency its gain is measured at (0: DC).
 struct ResponseCase {
     double sr;
-    float cutoff, reso, mode; // raw parameter values
-    double effectiveCutoff, effectiveReso;
+    float cutoff, reso, mode;
     Kind kind;
+    double svfCutoff, svfReso;
     double freq;
 };
 
@@ -51,32 +53,42 @@ TEST_P(FilterResponse, MatchesTrapezoidalSvf)
         = c.freq == 0.0 ? std::vector<float>(settle + window, 0.5f) : testsig::sine(c.freq, c.sr, settle + window, 0.5);
     const std::vector<float> out = testsig::render(filter, in, c.cutoff, c.reso, c.mode, 100);
     const double measured = testsig::toneAmplitude(out, settle, window, c.freq, c.sr) / 0.5;
-    const double expected = analyticGain(c.kind, c.sr, c.effectiveCutoff, dampingForReso(c.effectiveReso), c.freq);
+    const double expected = analyticGain(c.kind, c.sr, c.svfCutoff, dampingForReso(c.svfReso), c.freq);
     EXPECT_NEAR(measured, expected, 1e-3 * expected + 2e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FilterResponse,
-    ::testing::Values(
-        // Low-pass: unity at DC, 1/k at the cutoff, steep roll-off far above.
-        ResponseCase {48000, 1000, 0, 1, 1000, 0, LP, 0}, ResponseCase {48000, 1000, 0, 1, 1000, 0, LP, 1000},
-        ResponseCase {48000, 1000, 0, 1, 1000, 0, LP, 12000}, ResponseCase {48000, 1000, 50, 1, 1000, 0.5, LP, 1000},
-        ResponseCase {48000, 1000, 50, 1, 1000, 0.5, LP, 4000},
-        // High-pass: zero at DC, unity far above.
-        ResponseCase {48000, 1000, 0, 0, 1000, 0, HP, 0}, ResponseCase {48000, 1000, 0, 0, 1000, 0, HP, 12000},
-        ResponseCase {48000, 1000, 50, 0, 1000, 0.5, HP, 1000},
-        // Band-pass: unity at the cutoff whatever the resonance.
-        ResponseCase {48000, 1000, 100, 2, 1000, 1, BP, 1000}, ResponseCase {48000, 1000, 100, 2, 1000, 1, BP, 250},
-        ResponseCase {48000, 1000, 20, 2, 1000, 0.2, BP, 3000},
-        // Mode rounding: trunc(p3 + 0.5); 0 HP, 1 LP, anything else BP.
-        ResponseCase {48000, 1000, 0, 0.49f, 1000, 0, HP, 250}, ResponseCase {48000, 1000, 0, 0.5f, 1000, 0, LP, 250},
-        ResponseCase {48000, 1000, 0, 1.5f, 1000, 0, BP, 250}, ResponseCase {48000, 1000, 0, -0.7f, 1000, 0, HP, 250},
-        ResponseCase {48000, 1000, 0, 7.0f, 1000, 0, BP, 250},
-        // RESO clamped to 0..100 %.
-        ResponseCase {48000, 1000, 150, 1, 1000, 1, LP, 1000}, ResponseCase {48000, 1000, -20, 1, 1000, 0, LP, 1000},
-        // CUTOFF clamped to 0.45 sr (19845 Hz at 44.1 kHz, none at 96 kHz) and to at least 20 Hz.
-        ResponseCase {44100, 20000, 100, 2, 19845, 1, BP, 19845},
-        ResponseCase {44100, 20000, 100, 2, 19845, 1, BP, 15000},
-        ResponseCase {96000, 20000, 100, 2, 20000, 1, BP, 20000}, ResponseCase {48000, 5, 0, 1, 20, 0, LP, 20}));
+const ResponseCase kResponseCases[] = {
+    // Low-pass: unity at DC, 1/k at the cutoff, steep roll-off far above.
+    {.sr = 48000, .cutoff = 1000, .reso = 0, .mode = 1, .kind = LP, .svfCutoff = 1000, .svfReso = 0, .freq = 0},
+    {.sr = 48000, .cutoff = 1000, .reso = 0, .mode = 1, .kind = LP, .svfCutoff = 1000, .svfReso = 0, .freq = 1000},
+    {.sr = 48000, .cutoff = 1000, .reso = 0, .mode = 1, .kind = LP, .svfCutoff = 1000, .svfReso = 0, .freq = 12000},
+    {.sr = 48000, .cutoff = 1000, .reso = 50, .mode = 1, .kind = LP, .svfCutoff = 1000, .svfReso = 0.5, .freq = 1000},
+    {.sr = 48000, .cutoff = 1000, .reso = 50, .mode = 1, .kind = LP, .svfCutoff = 1000, .svfReso = 0.5, .freq = 4000},
+    // High-pass: zero at DC, unity far above.
+    {.sr = 48000, .cutoff = 1000, .reso = 0, .mode = 0, .kind = HP, .svfCutoff = 1000, .svfReso = 0, .freq = 0},
+    {.sr = 48000, .cutoff = 1000, .reso = 0, .mode = 0, .kind = HP, .svfCutoff = 1000, .svfReso = 0, .freq = 12000},
+    {.sr = 48000, .cutoff = 1000, .reso = 50, .mode = 0, .kind = HP, .svfCutoff = 1000, .svfReso = 0.5, .freq = 1000},
+    // Band-pass: unity at the cutoff whatever the resonance.
+    {.sr = 48000, .cutoff = 1000, .reso = 100, .mode = 2, .kind = BP, .svfCutoff = 1000, .svfReso = 1, .freq = 1000},
+    {.sr = 48000, .cutoff = 1000, .reso = 100, .mode = 2, .kind = BP, .svfCutoff = 1000, .svfReso = 1, .freq = 250},
+    {.sr = 48000, .cutoff = 1000, .reso = 20, .mode = 2, .kind = BP, .svfCutoff = 1000, .svfReso = 0.2, .freq = 3000},
+    // Mode rounding: trunc(p3 + 0.5); 0 HP, 1 LP, anything else BP.
+    {.sr = 48000, .cutoff = 1000, .reso = 0, .mode = 0.49f, .kind = HP, .svfCutoff = 1000, .svfReso = 0, .freq = 250},
+    {.sr = 48000, .cutoff = 1000, .reso = 0, .mode = 0.5f, .kind = LP, .svfCutoff = 1000, .svfReso = 0, .freq = 250},
+    {.sr = 48000, .cutoff = 1000, .reso = 0, .mode = 1.5f, .kind = BP, .svfCutoff = 1000, .svfReso = 0, .freq = 250},
+    {.sr = 48000, .cutoff = 1000, .reso = 0, .mode = -0.7f, .kind = HP, .svfCutoff = 1000, .svfReso = 0, .freq = 250},
+    {.sr = 48000, .cutoff = 1000, .reso = 0, .mode = 7.0f, .kind = BP, .svfCutoff = 1000, .svfReso = 0, .freq = 250},
+    // RESO clamped to 0..100 %.
+    {.sr = 48000, .cutoff = 1000, .reso = 150, .mode = 1, .kind = LP, .svfCutoff = 1000, .svfReso = 1, .freq = 1000},
+    {.sr = 48000, .cutoff = 1000, .reso = -20, .mode = 1, .kind = LP, .svfCutoff = 1000, .svfReso = 0, .freq = 1000},
+    // CUTOFF clamped to 0.45 sr (19845 Hz at 44.1 kHz, none at 96 kHz) and to at least 20 Hz.
+    {.sr = 44100, .cutoff = 20000, .reso = 100, .mode = 2, .kind = BP, .svfCutoff = 19845, .svfReso = 1, .freq = 19845},
+    {.sr = 44100, .cutoff = 20000, .reso = 100, .mode = 2, .kind = BP, .svfCutoff = 19845, .svfReso = 1, .freq = 15000},
+    {.sr = 96000, .cutoff = 20000, .reso = 100, .mode = 2, .kind = BP, .svfCutoff = 20000, .svfReso = 1, .freq = 20000},
+    {.sr = 48000, .cutoff = 5, .reso = 0, .mode = 1, .kind = LP, .svfCutoff = 20, .svfReso = 0, .freq = 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FilterResponse, ::testing::ValuesIn(kResponseCases));
 
 // A jump of CUTOFF glides in log frequency: every 8 frames of each call the log-cutoff moves by
 // 8 × (1 − exp(−100/sr)) of the remaining distance; a first setParameters after reset jumps at once.
