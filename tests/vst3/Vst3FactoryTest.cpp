@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace mirrafex::vst3test {
 namespace {
@@ -14,13 +16,26 @@ struct ExpectedClass {
     const char* category;
     uint8_t id[16];
 };
-// 'DPF ', 'clas' or 'ctrl', 'Mf01', 'Vrdl', each word stored little-endian.
+// The words 'DPF ', 'clas' or 'ctrl', 'Mf01', 'Vrdl', each stored little-endian, on Windows. Hosts
+// elsewhere read the bytes in order where Windows hosts read the first eight in COM layout, so there
+// the bytes are those of the text a Windows host makes of the identifier: one text on every platform.
+#ifdef _WIN32
 const ExpectedClass kClasses[2] = {
     {"Audio Module Class",
         {0x20, 0x46, 0x50, 0x44, 0x73, 0x61, 0x6C, 0x63, 0x31, 0x30, 0x66, 0x4D, 0x6C, 0x64, 0x72, 0x56}},
     {"Component Controller Class",
         {0x20, 0x46, 0x50, 0x44, 0x6C, 0x72, 0x74, 0x63, 0x31, 0x30, 0x66, 0x4D, 0x6C, 0x64, 0x72, 0x56}},
 };
+#else
+const ExpectedClass kClasses[2] = {
+    {"Audio Module Class",
+        {0x44, 0x50, 0x46, 0x20, 0x61, 0x73, 0x63, 0x6C, 0x31, 0x30, 0x66, 0x4D, 0x6C, 0x64, 0x72, 0x56}},
+    {"Component Controller Class",
+        {0x44, 0x50, 0x46, 0x20, 0x72, 0x6C, 0x63, 0x74, 0x31, 0x30, 0x66, 0x4D, 0x6C, 0x64, 0x72, 0x56}},
+};
+#endif
+// The identifier texts hosts store in projects, as Windows hosts have always made them.
+const char* const kClassIdTexts[2] = {"445046206173636C3130664D6C647256", "44504620726C63743130664D6C647256"};
 constexpr int32_t kManyInstances = 0x7FFFFFFF;
 constexpr v3_speaker_arrangement kStereo = 3;
 
@@ -93,6 +108,33 @@ TEST_F(Vst3Factory, ClassesHaveTheFixedIdentifiersInOrder)
     }
     v3_cpp_obj_unref(factory2);
     v3_cpp_obj_unref(factory3);
+}
+
+// The text the VST3 SDK's identifier type makes of the 16 bytes on this platform: on Windows the first
+// eight bytes are a COM GUID's 32-bit and two 16-bit fields, little-endian; elsewhere all bytes are in order.
+std::string identifierText(const v3_tuid id)
+{
+#ifdef _WIN32
+    const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+#else
+    const int order[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+#endif
+    std::string text;
+    for (int index : order) {
+        char hex[3];
+        std::snprintf(hex, sizeof(hex), "%02X", id[index]);
+        text += hex;
+    }
+    return text;
+}
+
+TEST_F(Vst3Factory, ClassIdentifiersReadAsTheSameTextOnEveryPlatform)
+{
+    for (int32_t index = 0; index < 2; ++index) {
+        v3_class_info info {};
+        ASSERT_EQ(v3_cpp_obj(factory())->get_class_info(factory(), index, &info), V3_OK);
+        EXPECT_EQ(identifierText(info.class_id), kClassIdTexts[index]) << index;
+    }
 }
 
 TEST_F(Vst3Factory, ComponentNamesTheControllerClass)

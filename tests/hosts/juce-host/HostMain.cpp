@@ -1,13 +1,17 @@
 // mirrafex-juce-host: a small console host on JUCE's own plug-in hosting, used by the tests as an
 // independent host for the VST3 and LV2 builds.
 //
-//   mirrafex-juce-host info FORMAT PLUGIN [--rate HZ]
-//   mirrafex-juce-host render FORMAT PLUGIN IN.wav OUT.wav [--rate HZ] [--block N]
+//   mirrafex-juce-host info FORMAT PLUGIN [--rate HZ] [--description FILE]
+//   mirrafex-juce-host describe FORMAT PLUGIN OUT.xml
+//   mirrafex-juce-host render FORMAT PLUGIN IN.wav OUT.wav [--rate HZ] [--block N] [--description FILE]
 //                      [--set "NAME=NORMALIZED"]... [--load-state FILE] [--save-state FILE]
 //
-// FORMAT is vst3 (PLUGIN: the .vst3 bundle) or lv2 (PLUGIN: the plug-in URI, found on LV2_PATH).
-// A render writes the input followed by latency frames of silence; a loaded state is applied
-// before the --set values, and the state is saved after the render.
+// FORMAT is vst3 (PLUGIN: the .vst3 bundle; on Windows the module file inside it) or lv2 (PLUGIN:
+// the plug-in URI, found on LV2_PATH). describe writes the plug-in description a host stores in a
+// project; --description loads the plug-in a saved description names, resolved against PLUGIN as a
+// host resolves a project made on another machine. A render writes the input followed by latency
+// frames of silence; a loaded state is applied before the --set values, and the state is saved
+// after the render.
 #include "tests/hosts/juce-host/PluginSession.hpp"
 
 #include <cstdio>
@@ -18,7 +22,7 @@
 namespace {
 
 struct Options {
-    std::string command, format, plugin, input, output, loadState, saveState;
+    std::string command, format, plugin, input, output, loadState, saveState, description;
     double rate = 44100.0;
     int block = 512;
     std::vector<std::string> settings;
@@ -40,6 +44,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.loadState = argv[++i];
         else if (arg == "--save-state" && hasValue)
             options.saveState = argv[++i];
+        else if (arg == "--description" && hasValue)
+            options.description = argv[++i];
         else if (arg.rfind("--", 0) == 0)
             return false;
         else
@@ -56,6 +62,10 @@ bool parseOptions(int argc, char** argv, Options& options)
         options.input = positional[3];
         options.output = positional[4];
         return options.block > 0;
+    }
+    if (options.command == "describe") {
+        options.output = positional.size() == 4 ? positional[3] : "";
+        return !options.output.empty();
     }
     return options.command == "info" && positional.size() == 3;
 }
@@ -99,17 +109,27 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s info|render FORMAT PLUGIN [IN.wav OUT.wav] [options]\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s info|describe|render FORMAT PLUGIN [OUT.xml | IN.wav OUT.wav] [options]\n", argv[0]);
         return 2;
     }
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
-    PluginSession session(options.format, options.plugin, options.rate, options.block);
+    const juce::File cwd = juce::File::getCurrentWorkingDirectory();
+    const juce::File description = options.description.empty() ? juce::File() : cwd.getChildFile(options.description);
+    PluginSession session(options.format, options.plugin, options.rate, options.block, description);
     if (!session.loaded()) {
         std::fprintf(stderr, "%s\n", session.error().toRawUTF8());
         return 1;
     }
     if (options.command == "info") {
         session.printDescription();
+        return 0;
+    }
+    if (options.command == "describe") {
+        if (!session.saveDescription(cwd.getChildFile(options.output))) {
+            std::fprintf(stderr, "cannot write the description to %s\n", options.output.c_str());
+            return 1;
+        }
         return 0;
     }
     return render(session, options);

@@ -3,39 +3,77 @@
 #include <algorithm>
 #include <cstdio>
 
-PluginSession::PluginSession(const std::string& format, const std::string& plugin, double sampleRate, int blockSize)
+PluginSession::PluginSession(const std::string& format, const std::string& plugin, double sampleRate, int blockSize,
+    const juce::File& savedDescription)
     : sampleRate_(sampleRate)
     , blockSize_(blockSize)
 {
     formats_.addDefaultFormats();
     const juce::String wanted = format == "lv2" ? "LV2" : "VST3";
-    for (auto* candidate : formats_.getFormats()) {
-        if (candidate->getName() != wanted)
-            continue;
-        // JUCE's LV2 hosting looks only in the standard folders; add those named by LV2_PATH.
-        if (wanted == "LV2") {
-            const juce::String lv2Path = juce::SystemStats::getEnvironmentVariable("LV2_PATH", {});
-            if (lv2Path.isNotEmpty())
-                candidate->searchPathsForPlugins(juce::FileSearchPath(lv2Path.replaceCharacter(':', ';')), true);
-        }
-        juce::OwnedArray<juce::PluginDescription> found;
-        candidate->findAllTypesForFile(found, plugin);
-        if (found.isEmpty()) {
-            error_ = "no " + wanted + " plug-in found at " + juce::String(plugin);
-            return;
-        }
-        instance_ = formats_.createPluginInstance(*found[0], sampleRate_, blockSize_, error_);
-        break;
-    }
-    if (instance_ == nullptr) {
-        if (error_.isEmpty())
-            error_ = "this JUCE has no " + wanted + " hosting";
+    juce::AudioPluginFormat* pluginFormat = findFormat(wanted);
+    if (pluginFormat == nullptr) {
+        error_ = "this JUCE has no " + wanted + " hosting";
         return;
     }
+    if (!findPlugin(*pluginFormat, plugin))
+        return;
+    if (savedDescription != juce::File() && !resolveSavedDescription(savedDescription))
+        return;
+    instance_ = formats_.createPluginInstance(description_, sampleRate_, blockSize_, error_);
+    if (instance_ == nullptr)
+        return;
     // The plug-in's own stereo layout; then prepare, and only then touch parameters.
     instance_->enableAllBuses();
     instance_->setPlayConfigDetails(2, 2, sampleRate_, blockSize_);
     instance_->prepareToPlay(sampleRate_, blockSize_);
+}
+
+juce::AudioPluginFormat* PluginSession::findFormat(const juce::String& name)
+{
+    for (auto* candidate : formats_.getFormats()) {
+        if (candidate->getName() != name)
+            continue;
+        // JUCE's LV2 hosting looks only in the standard folders; add those named by LV2_PATH.
+        if (name == "LV2") {
+            const juce::String lv2Path = juce::SystemStats::getEnvironmentVariable("LV2_PATH", {});
+            if (lv2Path.isNotEmpty())
+                candidate->searchPathsForPlugins(juce::FileSearchPath(lv2Path.replaceCharacter(':', ';')), true);
+        }
+        return candidate;
+    }
+    return nullptr;
+}
+
+bool PluginSession::findPlugin(juce::AudioPluginFormat& format, const std::string& plugin)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, plugin);
+    if (found.isEmpty()) {
+        error_ = "no " + format.getName() + " plug-in found at " + juce::String(plugin);
+        return false;
+    }
+    description_ = *found[0];
+    return true;
+}
+
+// A project saved elsewhere names the plug-in by a description whose file is not on this machine.
+// Like JUCE's own plug-in host, the description is then matched to the installed plug-in (the one
+// just found) by its unique id; the file path only says where it was on the saving machine.
+bool PluginSession::resolveSavedDescription(const juce::File& file)
+{
+    const std::unique_ptr<juce::XmlElement> xml = juce::XmlDocument::parse(file);
+    juce::PluginDescription saved;
+    if (xml == nullptr || !saved.loadFromXml(*xml)) {
+        error_ = "cannot read a plug-in description from " + file.getFullPathName();
+        return false;
+    }
+    if (saved.pluginFormatName != description_.pluginFormatName || saved.uniqueId != description_.uniqueId) {
+        error_ = "the saved description (" + saved.pluginFormatName + ", unique id "
+            + juce::String::toHexString(saved.uniqueId) + ") names no plug-in found here ("
+            + description_.pluginFormatName + ", unique id " + juce::String::toHexString(description_.uniqueId) + ")";
+        return false;
+    }
+    return true;
 }
 
 bool PluginSession::isWrapperParameter(const juce::AudioProcessorParameter& parameter)
@@ -53,6 +91,9 @@ void PluginSession::printDescription()
     instance_->processBlock(silence, midi);
 
     std::printf("name: %s\n", instance_->getName().toRawUTF8());
+    std::printf("unique id: %08x\n", static_cast<unsigned>(description_.uniqueId));
+    std::printf("deprecated unique id: %08x\n", static_cast<unsigned>(description_.deprecatedUid));
+    std::printf("identifier: %s\n", description_.createIdentifierString().toRawUTF8());
     for (bool isInput : {true, false}) {
         const int buses = instance_->getBusCount(isInput);
         std::printf("%s buses: %d\n", isInput ? "input" : "output", buses);
@@ -71,6 +112,11 @@ void PluginSession::printDescription()
             parameter->getCurrentValueAsText().toRawUTF8());
     }
     std::printf("parameters: %d\n", shown);
+}
+
+bool PluginSession::saveDescription(const juce::File& file)
+{
+    return description_.createXml()->writeTo(file);
 }
 
 bool PluginSession::setNormalized(const juce::String& name, float normalized)

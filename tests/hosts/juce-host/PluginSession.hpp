@@ -11,14 +11,19 @@
 
 class PluginSession {
 public:
-    // format: "vst3" (plugin: the .vst3 bundle path) or "lv2" (plugin: the plug-in URI; LV2_PATH
-    // names the folder with the bundle).
-    PluginSession(const std::string& format, const std::string& plugin, double sampleRate, int blockSize);
+    // format: "vst3" (plugin: the .vst3 bundle path; on Windows the module inside it) or "lv2"
+    // (plugin: the plug-in URI; LV2_PATH names the folder with the bundle). With a saved
+    // description (savedDescription not empty) the plug-in is the one that description names,
+    // resolved as a host opening a project resolves it, and plugin is where this machine has it.
+    PluginSession(const std::string& format, const std::string& plugin, double sampleRate, int blockSize,
+        const juce::File& savedDescription = {});
 
     bool loaded() const { return instance_ != nullptr; }
     const juce::String& error() const { return error_; }
 
     void printDescription();
+    // The description a host keeps of the plug-in (in its plug-in list and in projects) as XML.
+    bool saveDescription(const juce::File& file);
     // Sets a parameter by its name to a normalized value; false when no parameter has that name.
     bool setNormalized(const juce::String& name, float normalized);
     bool loadState(const juce::File& file);
@@ -30,10 +35,14 @@ public:
 private:
     // The framework's own VST3 parameters that JUCE lists among the plug-in's.
     static bool isWrapperParameter(const juce::AudioProcessorParameter& parameter);
+    juce::AudioPluginFormat* findFormat(const juce::String& name);
+    bool findPlugin(juce::AudioPluginFormat& format, const std::string& plugin);
+    bool resolveSavedDescription(const juce::File& file);
 
     double sampleRate_;
     int blockSize_;
     juce::AudioPluginFormatManager formats_;
+    juce::PluginDescription description_;
     std::unique_ptr<juce::AudioPluginInstance> instance_;
     juce::String error_;
 };
