@@ -75,8 +75,9 @@ function(mirrafex_add_juce_windows_console_modules TARGET IMAGE_CODEC_STUBS)
   target_include_directories(${TARGET} SYSTEM PUBLIC ${modules} ${MIRRAFEX_MINGW_ZLIB_INCLUDE}
                                              PRIVATE ${modules}/juce_graphics
                                                      ${modules}/juce_audio_processors/format_types/VST3_SDK)
-  # The modules' object files exceed the default section count of the PE format.
-  target_compile_options(${TARGET} PRIVATE -Wa,-mbig-obj -w)
+  # The modules' object files exceed the default section count of the PE format. A test host needs
+  # no optimised JUCE, and -O1 compiles it in about half the time of -O3 (and faster than -O0).
+  target_compile_options(${TARGET} PRIVATE -Wa,-mbig-obj -w -O1)
   # The Windows libraries the module headers list for mingw, and zlib.
   target_link_libraries(${TARGET} PUBLIC
     ${MIRRAFEX_MINGW_ZLIB}

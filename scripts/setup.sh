@@ -15,8 +15,9 @@ packages=(
   # editor screenshots and input tests under a virtual display
   xvfb xauth imagemagick xdotool
   # host tests: the patch tool for the framework fixes, a German locale for the chunk test, JUCE
-  # (an independent VST3/LV2 host), and the Windows cross-build run under wine
-  patch locales juce-modules-source g++-mingw-w64-x86-64-posix wine wine64
+  # (an independent VST3/LV2 host), and the Windows cross-build run under wine (with zlib for
+  # JUCE's Windows build)
+  patch locales juce-modules-source g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev
   # fuzzing the preset file reader (libFuzzer)
   clang-14 libclang-rt-14-dev
 )

@@ -19,7 +19,8 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -LE no-sanitizer
 
-# The Windows x64 build (mingw-w64), its unit and VST3 conformance tests run under wine.
-scripts/cross-windows.sh build-windows
+# The Windows x64 build (mingw-w64), its unit and VST3 conformance tests run under wine, and the
+# Windows plug-in in a Windows host against the Linux one in the Linux host.
+scripts/cross-windows.sh build-windows build
 
 scripts/check-format.sh

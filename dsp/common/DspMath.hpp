@@ -25,9 +25,32 @@ inline float onePoleCoef(double hz, double sampleRate)
     return static_cast<float>(1.0 - std::exp(-kTwoPi * f / sampleRate));
 }
 
+// Float functions evaluated in double and rounded to float. The C runtimes of Linux and Windows
+// disagree in the last bit of their float versions for some arguments, while their double results
+// round to the same float, so the Linux and Windows builds render the same samples.
+inline float stableTanh(float x)
+{
+    return static_cast<float>(std::tanh(static_cast<double>(x)));
+}
+
+inline float stableExp2(float x)
+{
+    return static_cast<float>(std::exp2(static_cast<double>(x)));
+}
+
+inline float stableLog(float x)
+{
+    return static_cast<float>(std::log(static_cast<double>(x)));
+}
+
+inline float stableLog10(float x)
+{
+    return static_cast<float>(std::log10(static_cast<double>(x)));
+}
+
 inline float dbToGain(float db)
 {
-    return std::exp2(db * kDbToLog2);
+    return stableExp2(db * kDbToLog2);
 }
 
 // States that would otherwise sink into the denormal range are set to exactly zero.

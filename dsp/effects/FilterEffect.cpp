@@ -44,10 +44,10 @@ void FilterEffect::setParameters(float p1, float p2, float p3)
 {
     float f = static_cast<float>(std::min(0.45 * sampleRate_, static_cast<double>(p1)));
     f = std::max(f, 20.0f);
-    targetLogCutoff_ = std::log(f);
+    targetLogCutoff_ = stableLog(f);
 
     const float r = std::clamp(p2 / 100.0f, 0.0f, 1.0f);
-    targetDamping_ = 1.4142135f * std::exp2(-4.643856f * r);
+    targetDamping_ = 1.4142135f * stableExp2(-4.643856f * r);
 
     mode_ = modeFromValue(p3);
 

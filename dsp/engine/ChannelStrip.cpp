@@ -52,7 +52,7 @@ float clip07(float x)
     const float a = std::fabs(x);
     if (a <= kKnee)
         return x;
-    const float y = kKnee + kKneeRange * std::tanh(a * kKneeScale - kKneeShift);
+    const float y = kKnee + kKneeRange * stableTanh(a * kKneeScale - kKneeShift);
     return x < 0.0f ? -y : y;
 }
 
@@ -160,7 +160,7 @@ float ChannelStrip::Protection::at(float wetPeak) const noexcept
 {
     if (!followsPeak)
         return fixed;
-    return wetPeak > 1.0f ? std::min(std::log10(wetPeak) * kPeakProtectionPerDecade, 1.0f) : 0.0f;
+    return wetPeak > 1.0f ? std::min(stableLog10(wetPeak) * kPeakProtectionPerDecade, 1.0f) : 0.0f;
 }
 
 void ChannelStrip::resetUnit(int type)

@@ -1,5 +1,6 @@
 #include "dsp/engine/MidSideEngine.hpp"
 
+#include "dsp/common/DspMath.hpp"
 #include "dsp/common/ScopedLocals.hpp"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ float softClip(float x)
     if (a <= kClipKnee)
         return x;
     // The constants are 1/0.109 and 0.891/0.109: slope 1 at the knee, approaching 1.0.
-    const float y = kClipKnee + kClipRange * std::tanh(a * 9.174312591552734f - 8.174312591552734f);
+    const float y = kClipKnee + kClipRange * stableTanh(a * 9.174312591552734f - 8.174312591552734f);
     return x < 0.0f ? -y : y;
 }
 

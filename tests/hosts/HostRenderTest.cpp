@@ -2,17 +2,15 @@
 // processes): it loads as stereo with the plug-in's latency, renders exactly what the offline
 // renderer renders once the latency is accounted for, and a state saved by one process restores
 // the same sound in another.
+#include "tests/hosts/HostTestSupport.hpp"
+
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -41,7 +39,7 @@ const std::pair<const char*, const char*> kSettings[] = {
     {"Side R Delay Mix=0.5", "side_r_delay_mix=50"},
 };
 
-using Stereo = std::vector<std::vector<float>>;
+using namespace mirrafex::hosttest;
 
 std::string workPath(const std::string& name)
 {
@@ -49,26 +47,12 @@ std::string workPath(const std::string& name)
     return std::string(MIRRAFEX_HOST_TEST_DIR) + "/" + name;
 }
 
-std::string quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
-
-// Runs a command line and returns its standard output; the exit status goes to status.
+// One output file per command: ctest runs the tests of this program in parallel processes.
 std::string run(const std::string& command, int* status)
 {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        *status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, count);
-    *status = pclose(pipe);
-    return output;
+    static int commands = 0;
+    return mirrafex::hosttest::run(
+        command, workPath("log-" + std::to_string(getpid()) + "-" + std::to_string(++commands) + ".txt"), status);
 }
 
 std::string hostCommand(const std::string& arguments)
@@ -76,55 +60,12 @@ std::string hostCommand(const std::string& arguments)
     return std::string("LV2_PATH=") + MIRRAFEX_LV2_PATH + " " + MIRRAFEX_JUCE_HOST + " " + arguments;
 }
 
-void writeWav(const std::string& path, const Stereo& audio)
-{
-    SF_INFO info {};
-    info.samplerate = kRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    std::vector<float> interleaved;
-    for (size_t i = 0; i < audio[0].size(); ++i) {
-        interleaved.push_back(audio[0][i]);
-        interleaved.push_back(audio[1][i]);
-    }
-    sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(audio[0].size()));
-    sf_close(file);
-}
-
-Stereo readWav(const std::string& path)
-{
-    SF_INFO info {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr || info.channels != 2)
-        return {};
-    std::vector<float> interleaved(static_cast<size_t>(info.frames) * 2);
-    sf_readf_float(file, interleaved.data(), info.frames);
-    sf_close(file);
-    Stereo audio(2);
-    for (size_t i = 0; i < interleaved.size(); i += 2) {
-        audio[0].push_back(interleaved[i]);
-        audio[1].push_back(interleaved[i + 1]);
-    }
-    return audio;
-}
-
-// Noise and two tones that differ between the channels, so mid and side both carry signal.
 const std::string& inputFile()
 {
     static const std::string path = [] {
-        std::mt19937 random(99);
-        std::uniform_real_distribution<float> noise(-0.1f, 0.1f);
-        Stereo audio(2, std::vector<float>(kInputFrames));
-        for (int i = 0; i < kInputFrames; ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            audio[0][static_cast<size_t>(i)] = 0.4f * static_cast<float>(std::sin(2 * M_PI * 220 * t)) + noise(random);
-            audio[1][static_cast<size_t>(i)] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 330 * t)) + noise(random);
-        }
-        // One input per process: ctest runs the tests of this program in parallel processes.
+        // One input per process, as above.
         const std::string file = workPath("input-" + std::to_string(getpid()) + ".wav");
-        writeWav(file, audio);
+        writeWav(file, testSignal(kInputFrames, kRate), kRate);
         return file;
     }();
     return path;
