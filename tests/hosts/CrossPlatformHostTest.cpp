@@ -15,7 +15,6 @@
 #include "tests/hosts/HostTestSupport.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,11 +40,16 @@ std::string environment(const char* name)
     return value == nullptr ? std::string() : std::string(value);
 }
 
-std::string workPath(const std::string& name)
+std::string workDir()
 {
     const std::string dir = environment("MIRRAFEX_CROSS_TEST_DIR");
     std::filesystem::create_directories(dir);
-    return dir + "/" + name;
+    return dir;
+}
+
+std::string workPath(const std::string& name)
+{
+    return workDir() + "/" + name;
 }
 
 // wine maps the Unix root to drive Z:
@@ -83,19 +87,12 @@ const Host& windowsHost()
 // Runs the host with the arguments (files in them named as the host's platform names them).
 std::string runHost(const Host& host, const std::string& arguments, int* status)
 {
-    static int commands = 0;
-    const std::string log = workPath("log-" + std::to_string(getpid()) + "-" + std::to_string(++commands) + ".txt");
-    return run(host.command + " " + arguments, log, status);
+    return run(host.command + " " + arguments, workDir(), status);
 }
 
 const std::string& inputFile()
 {
-    static const std::string path = [] {
-        // One input per process: ctest may run this program's tests in parallel processes.
-        const std::string file = workPath("input-" + std::to_string(getpid()) + ".wav");
-        writeWav(file, testSignal(kInputFrames, kRate), kRate);
-        return file;
-    }();
+    static const std::string path = writeTestSignal(workDir(), kInputFrames, kRate);
     return path;
 }
 

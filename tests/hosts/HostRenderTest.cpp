@@ -5,7 +5,6 @@
 #include "tests/hosts/HostTestSupport.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,18 +40,20 @@ const std::pair<const char*, const char*> kSettings[] = {
 
 using namespace mirrafex::hosttest;
 
-std::string workPath(const std::string& name)
+std::string workDir()
 {
     std::filesystem::create_directories(MIRRAFEX_HOST_TEST_DIR);
-    return std::string(MIRRAFEX_HOST_TEST_DIR) + "/" + name;
+    return MIRRAFEX_HOST_TEST_DIR;
 }
 
-// One output file per command: ctest runs the tests of this program in parallel processes.
+std::string workPath(const std::string& name)
+{
+    return workDir() + "/" + name;
+}
+
 std::string run(const std::string& command, int* status)
 {
-    static int commands = 0;
-    return mirrafex::hosttest::run(
-        command, workPath("log-" + std::to_string(getpid()) + "-" + std::to_string(++commands) + ".txt"), status);
+    return mirrafex::hosttest::run(command, workDir(), status);
 }
 
 std::string hostCommand(const std::string& arguments)
@@ -62,12 +63,7 @@ std::string hostCommand(const std::string& arguments)
 
 const std::string& inputFile()
 {
-    static const std::string path = [] {
-        // One input per process, as above.
-        const std::string file = workPath("input-" + std::to_string(getpid()) + ".wav");
-        writeWav(file, testSignal(kInputFrames, kRate), kRate);
-        return file;
-    }();
+    static const std::string path = writeTestSignal(workDir(), kInputFrames, kRate);
     return path;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/hosts/HostTestSupport.hpp"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -16,8 +17,10 @@ std::string quoted(const std::string& text)
     return "'" + text + "'";
 }
 
-std::string run(const std::string& command, const std::string& logPath, int* status)
+std::string run(const std::string& command, const std::string& logDir, int* status)
 {
+    static int commands = 0;
+    const std::string logPath = logDir + "/log-" + std::to_string(getpid()) + "-" + std::to_string(++commands) + ".txt";
     *status = std::system((command + " </dev/null >" + quoted(logPath) + " 2>&1").c_str());
     std::ifstream log(logPath);
     std::stringstream output;
@@ -36,6 +39,13 @@ Stereo testSignal(int frames, int sampleRate)
         audio[1][i] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 330 * t)) + noise(random);
     }
     return audio;
+}
+
+std::string writeTestSignal(const std::string& dir, int frames, int sampleRate)
+{
+    const std::string path = dir + "/input-" + std::to_string(getpid()) + ".wav";
+    writeWav(path, testSignal(frames, sampleRate), sampleRate);
+    return path;
 }
 
 void writeWav(const std::string& path, const Stereo& audio, int sampleRate)
