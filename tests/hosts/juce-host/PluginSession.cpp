@@ -56,9 +56,9 @@ bool PluginSession::findPlugin(juce::AudioPluginFormat& format, const std::strin
     return true;
 }
 
-// A project saved elsewhere names the plug-in by a description whose file is not on this machine.
-// Like JUCE's own plug-in host, the description is then matched to the installed plug-in (the one
-// just found) by its unique id; the file path only says where it was on the saving machine.
+// A project saved on another machine names the plug-in by a description whose file is not on this
+// one, so the description is matched to the installed plug-in (the one just found) by JUCE's unique
+// id, which JUCE derives from the VST3 class identifier so as to be the same on every platform.
 bool PluginSession::resolveSavedDescription(const juce::File& file)
 {
     const std::unique_ptr<juce::XmlElement> xml = juce::XmlDocument::parse(file);
