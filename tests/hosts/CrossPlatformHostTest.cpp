@@ -6,7 +6,7 @@
 //
 // The cross build runs this program (built natively) and names the Windows host and plug-in in the
 // environment: MIRRAFEX_WINDOWS_HOST, MIRRAFEX_WINDOWS_VST3 (the module inside the bundle, as JUCE
-// on Windows wants it) and MIRRAFEX_CROSS_TEST_DIR, with wine set up by the caller.
+// on Windows wants it), MIRRAFEX_CROSS_TEST_DIR for the files, and wine's own WINEPREFIX.
 //
 // The Pitch effect seeds its random generator from the operating system, and no host can set the
 // seed. It draws from it only in the first frame after a reset or after silence, which here holds no
