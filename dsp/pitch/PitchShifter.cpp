@@ -34,7 +34,7 @@ void PitchShifter::prepare(double sampleRate)
 void PitchShifter::configure(int frameLength, int hop)
 {
     stft_.setup(static_cast<size_t>(frameLength), static_cast<size_t>(hop));
-    mapper_.setup(stft_.binCount(), stft_.fftSize(), static_cast<size_t>(hop));
+    mapper_.setup(stft_.binCount(), stft_.fftSize(), stft_.window(), stft_.analysisPeak());
     samplesSinceFrame_ = kFrameDue;
 }
 
@@ -64,6 +64,7 @@ void PitchShifter::updateSettings()
     const double limit = kRatioLimitHz / sampleRate_;
     const float limitF = static_cast<float>(limit);
     s.ratioLimit = limitF > 0.0f ? limitF / std::sqrt(s.pitchRatio) : 1.0f;
+    s.sampleRate = static_cast<float>(sampleRate_);
     if (std::fabs(formantSemitones_) >= kFormantThreshold) {
         s.formantRatio = semitonesToRatio(formantSemitones_ + u);
         s.formantRatioInverse = 1.0f / s.formantRatio;
@@ -84,7 +85,7 @@ void PitchShifter::process(const float* input, float* output, int frameCount)
 void PitchShifter::processTogether(
     PitchShifter* const* shifters, const float* const* inputs, float* const* outputs, int count, int frameCount)
 {
-    constexpr int kGroup = static_cast<int>(SpectralMapper::kMaxGroup);
+    constexpr int kGroup = static_cast<int>(kMaxTogether);
     for (int first = 0; first < count; first += kGroup)
         processGroup(shifters + first, inputs + first, outputs + first, std::min(kGroup, count - first), frameCount);
 }
@@ -95,7 +96,7 @@ void PitchShifter::processTogether(
 void PitchShifter::processGroup(
     PitchShifter* const* shifters, const float* const* inputs, float* const* outputs, int count, int frameCount)
 {
-    constexpr size_t kGroup = SpectralMapper::kMaxGroup;
+    constexpr size_t kGroup = kMaxTogether;
     PitchShifter* active[kGroup];
     const float* input[kGroup];
     float* output[kGroup];
@@ -115,7 +116,7 @@ void PitchShifter::processGroup(
     int i = 0;
     while (i < frameCount) {
         SpectralMapper* mappers[kGroup];
-        float hopRatios[kGroup];
+        FrameTiming timings[kGroup];
         PitchShifter* framed[kGroup];
         size_t frames = 0;
         for (int a = 0; a < activeCount; ++a) {
@@ -124,12 +125,12 @@ void PitchShifter::processGroup(
                 continue;
             s.pushRecent(input[a], copied[a], i);
             copied[a] = i;
-            hopRatios[frames] = s.beginFrame(i);
+            timings[frames] = s.beginFrame(i);
             mappers[frames] = &s.mapper_;
             framed[frames++] = &s;
         }
         if (frames > 0) {
-            SpectralMapper::processFrames(mappers, hopRatios, frames);
+            SpectralMapper::processFrames(mappers, timings, frames);
             for (size_t f = 0; f < frames; ++f)
                 framed[f]->finishFrame();
         }
@@ -168,7 +169,7 @@ bool PitchShifter::handleSilence(const float* input, float* output, int frameCou
     if (silenceArmed_) {
         silenceArmed_ = false;
         samplesSinceFrame_ = kFrameDue;
-        mapper_.clearBins();
+        mapper_.clear();
     }
     std::copy(input, input + frameCount, output);
     pushRecent(input, 0, frameCount);
@@ -185,23 +186,22 @@ void PitchShifter::pushRecent(const float* input, int begin, int end)
 }
 
 // A frame whose newest input is the sample before `offset`. After an irregular gap the previous
-// analysis is redone one hop back, and the gap sets the hop ratio of the phase prediction, which
-// this returns for the mapper.
-float PitchShifter::beginFrame(int offset)
+// analysis is redone one hop back. Returns the distances the mapper needs: from the previous
+// analysis (for the partials' frequencies) and from the previous output frame (for their phases).
+FrameTiming PitchShifter::beginFrame(int offset)
 {
     const int hop = static_cast<int>(stft_.hop());
     const int32_t gap = offset - lastFrameOffset_;
     lastFrameOffset_ = offset;
     samplesSinceFrame_ = 0;
     const bool reanalyse = std::abs(hop - gap) >= 2;
-    const float hopRatio = static_cast<float>(hop) / static_cast<float>(gap >= 2 ? gap : 1);
     if (reanalyse) {
         stft_.analyseFrame(stft_.hop());
         mapper_.loadPrevious(stft_.bins());
     }
     stft_.analyseFrame(0);
     mapper_.loadCurrent(stft_.bins());
-    return hopRatio;
+    return {static_cast<float>(reanalyse ? hop : gap), static_cast<float>(gap)};
 }
 
 void PitchShifter::finishFrame()

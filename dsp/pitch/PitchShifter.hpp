@@ -22,22 +22,25 @@ public:
     // 1..256 frames of fully shifted signal.
     void process(const float* input, float* output, int frameCount);
     // `count` shifters over one block of `frameCount` samples, each with its own input and output.
-    // Every shifter's output is exactly what its own process() would give; frames that fall on the
-    // same sample run side by side, which is faster than one after the other.
+    // Frames that fall on the same sample are mapped together: shifters with the same settings take
+    // the same decisions from all their inputs, so what they output adds up as their inputs do
+    // (a mid and a side channel decode to a stereo image without leakage).
     static void processTogether(
         PitchShifter* const* shifters, const float* const* inputs, float* const* outputs, int count, int frameCount);
     // The frame length, in samples.
     int latency() const { return static_cast<int>(stft_.latency()); }
-    // Reproducible random draws for tests and offline renders (value mod 2^31 - 1, 1 if that is 0).
-    void seed(uint32_t value) { mapper_.seed(value); }
+    // The output depends on nothing random; kept for callers that ask for reproducible renders.
+    void seed(uint32_t) {}
 
 private:
     static constexpr uint64_t kFrameDue = ~uint64_t(0);
+    // Shifters that walk through a block together: the engine's three strips.
+    static constexpr size_t kMaxTogether = 3;
 
     void updateSettings();
     bool handleSilence(const float* input, float* output, int frameCount);
     void pushRecent(const float* input, int begin, int end);
-    float beginFrame(int offset);
+    FrameTiming beginFrame(int offset);
     void finishFrame();
     static void processGroup(
         PitchShifter* const* shifters, const float* const* inputs, float* const* outputs, int count, int frameCount);

@@ -1,0 +1,371 @@
+#include "dsp/pitch/PartialMap.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mirrafex {
+
+namespace {
+
+using Complex = std::complex<float>;
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+// A peak's true frequency lies within half a bin of its bin; a phase advance that says more than
+// one bin away comes from interference or change and is held at one bin.
+constexpr float kMaxBinOffset = 1.0f;
+// Keeps the logarithms of silent bins finite.
+constexpr float kEnergyFloor = 1e-30f;
+// The formant correction boosts by at most 30 dB.
+constexpr float kMaxFormantLogGain = 6.9077553f; // ln(1000) in energy
+// The fundamental is searched between these, in Hz.
+constexpr float kLowestFundamentalHz = 50.0f;
+constexpr float kHighestFundamentalHz = 1000.0f;
+
+// x - round(x), in [-0.5, 0.5]
+double fractionalCycles(double x)
+{
+    return x - std::nearbyint(x);
+}
+
+double wrapPhase(double radians)
+{
+    return kTwoPi * fractionalCycles(radians / kTwoPi);
+}
+
+// Below the limit partials keep their harmonic relation; above it the spectrum is shifted by a
+// constant, continuous at the limit.
+double mapFrequency(double f, const MapperSettings& s)
+{
+    const double ratio = s.pitchRatio;
+    const double limit = s.ratioLimit;
+    return f <= limit ? f * ratio : f + (ratio - 1.0) * limit;
+}
+
+// The peak of a parabola through three log energies: its offset from the middle bin and its height.
+struct Vertex {
+    float offset;
+    float height;
+};
+
+Vertex parabolaVertex(float left, float middle, float right)
+{
+    const float curvature = left - 2.0f * middle + right;
+    if (!(curvature < 0.0f))
+        return {0.0f, middle};
+    const float offset = std::clamp(0.5f * (left - right) / curvature, -0.5f, 0.5f);
+    return {offset, middle - 0.25f * (left - right) * offset};
+}
+
+} // namespace
+
+void PartialMap::setup(size_t binCount, size_t fftSize, const std::vector<float>& window, size_t windowPeak)
+{
+    binCount_ = binCount;
+    fftSize_ = fftSize;
+    energy_.assign(binCount, 0.0f);
+    work_.assign(binCount, {});
+    lobe_.setup(window, windowPeak, fftSize);
+    const size_t maxRegions = binCount / 2 + 2;
+    regions_.assign(maxRegions, PartialRegion {});
+    previous_.assign(maxRegions, PartialRegion {});
+    envelope_.setup(maxRegions);
+    fundamental_.setup(kLowestFundamentalHz, kHighestFundamentalHz);
+    clear();
+}
+
+void PartialMap::clear()
+{
+    decideIdentity();
+    previousCount_ = 0;
+    fundamentalHz_ = 0.0f;
+}
+
+void PartialMap::decideIdentity()
+{
+    identity_ = true;
+    count_ = 1;
+    regions_[0] = PartialRegion {};
+}
+
+void PartialMap::adopt(const PartialMap& other)
+{
+    identity_ = other.identity_;
+    count_ = other.count_;
+    std::copy(other.regions_.begin(), other.regions_.begin() + static_cast<long>(count_), regions_.begin());
+    fundamentalHz_ = other.fundamentalHz_;
+}
+
+void PartialMap::decide(const SpectrumPair* spectra, size_t count, FrameTiming timing, const MapperSettings& settings)
+{
+    // This frame's regions become the previous ones; their phases carry on.
+    std::swap(regions_, previous_);
+    previousCount_ = identity_ ? 0 : count_;
+    if (!settings.moves() && !settings.correctsFormants()) {
+        decideIdentity();
+        return;
+    }
+    identity_ = false;
+    sumEnergies(spectra, count);
+    findPeaks();
+    if (count_ == 0) {
+        decideIdentity();
+        return;
+    }
+    locatePartials(spectra, count, timing);
+    splitRegions();
+    markSteadyPeaks();
+    turnRegions(timing, settings);
+    if (settings.correctsFormants())
+        correctFormants(settings);
+}
+
+void PartialMap::sumEnergies(const SpectrumPair* spectra, size_t count)
+{
+    std::fill(energy_.begin(), energy_.end(), 0.0f);
+    for (size_t s = 0; s < count; ++s) {
+        const Complex* x = spectra[s].current;
+        for (size_t b = 0; b < binCount_; ++b)
+            energy_[b] += x[b].real() * x[b].real() + x[b].imag() * x[b].imag();
+    }
+}
+
+// A peak is a bin louder than the one below it and at least as loud as the one above; bins
+// outside the spectrum count as silent.
+void PartialMap::findPeaks()
+{
+    count_ = 0;
+    const float* e = energy_.data();
+    const size_t last = binCount_ - 1;
+    for (size_t b = 0; b < binCount_; ++b) {
+        const float below = b > 0 ? e[b - 1] : 0.0f;
+        const float above = b < last ? e[b + 1] : 0.0f;
+        if (e[b] > below && e[b] >= above && count_ < regions_.size())
+            regions_[count_++].peakBin = static_cast<uint32_t>(b);
+    }
+}
+
+// The phase a steady partial gains between the two analyses is 2 pi f times their distance; the
+// part beyond the bin centre's own advance places the partial within the bin. Where there is no
+// previous analysis, a parabola through the log energies places it instead.
+void PartialMap::locatePartials(const SpectrumPair* spectra, size_t count, FrameTiming timing)
+{
+    const double size = static_cast<double>(fftSize_);
+    const double advance = timing.inputAdvance;
+    for (size_t r = 0; r < count_; ++r) {
+        PartialRegion& region = regions_[r];
+        const size_t k = region.peakBin;
+        const float below = k > 0 ? energy_[k - 1] : 0.0f;
+        const float above = k + 1 < binCount_ ? energy_[k + 1] : 0.0f;
+        const Vertex vertex = parabolaVertex(
+            std::log(below + kEnergyFloor), std::log(energy_[k] + kEnergyFloor), std::log(above + kEnergyFloor));
+        region.logEnergy = vertex.height;
+        std::complex<double> cross;
+        for (size_t s = 0; s < count; ++s)
+            cross += std::complex<double>(spectra[s].current[k]) * std::conj(std::complex<double>(spectra[s].previous[k]));
+        float offset = vertex.offset;
+        if (std::norm(cross) > 0.0 && advance > 0.0) {
+            const double binAdvance = kTwoPi * fractionalCycles((static_cast<double>(k) + 0.5) * advance / size);
+            const double deviation = wrapPhase(std::arg(cross) - binAdvance);
+            offset = static_cast<float>(deviation * size / (kTwoPi * advance));
+            offset = std::clamp(offset, -kMaxBinOffset, kMaxBinOffset);
+        }
+        region.sourceBin = static_cast<float>(k) + offset;
+    }
+}
+
+// Neighbouring regions meet at the quietest bin between their peaks, which starts the upper one.
+void PartialMap::splitRegions()
+{
+    regions_[0].firstBin = 0;
+    for (size_t r = 1; r < count_; ++r) {
+        size_t quietest = regions_[r - 1].peakBin + 1;
+        for (size_t b = quietest + 1; b <= regions_[r].peakBin; ++b) {
+            if (energy_[b] < energy_[quietest])
+                quietest = b;
+        }
+        regions_[r].firstBin = static_cast<uint32_t>(quietest);
+    }
+}
+
+// A peak is steady when the bins around it follow the window's lobe at its frequency within -20 dB.
+void PartialMap::markSteadyPeaks()
+{
+    constexpr long kReach = 2;
+    constexpr float kTolerance = 0.01f;
+    for (size_t r = 0; r < count_; ++r) {
+        PartialRegion& region = regions_[r];
+        const long k = region.peakBin;
+        const float atPeak = lobe_.shape(static_cast<float>(k) - region.sourceBin);
+        const float peakAmplitude = std::sqrt(energy_[static_cast<size_t>(k)]);
+        float error = 0.0f, expected = 0.0f;
+        int neighbours = 0;
+        for (long b = std::max(0L, k - kReach); b <= std::min(static_cast<long>(binCount_) - 1, k + kReach); ++b) {
+            if (b == k)
+                continue;
+            const float predicted = lobe_.shape(static_cast<float>(b) - region.sourceBin) / atPeak;
+            const float measured = std::sqrt(energy_[static_cast<size_t>(b)]) / peakAmplitude;
+            error += (measured - predicted) * (measured - predicted);
+            expected += predicted * predicted;
+            ++neighbours;
+        }
+        region.steady = atPeak > 0.0f && neighbours >= 2 && error < kTolerance * expected;
+    }
+}
+
+// The phase of the previous frame's region that held `bin`.
+double PartialMap::previousPhaseAt(uint32_t bin) const
+{
+    if (previousCount_ == 0)
+        return 0.0;
+    const PartialRegion* begin = previous_.data();
+    const PartialRegion* end = begin + previousCount_;
+    const PartialRegion* above
+        = std::upper_bound(begin, end, bin, [](uint32_t b, const PartialRegion& r) { return b < r.firstBin; });
+    return above == begin ? begin->phase : (above - 1)->phase;
+}
+
+// Each region moves from its partial's frequency to the mapped one. Its turn continues the turn of
+// the region that held the peak in the previous frame, advanced by the difference between the
+// output and input phase advance, so the output phase of the partial grows by exactly the mapped
+// frequency times the frames' distance.
+void PartialMap::turnRegions(FrameTiming timing, const MapperSettings& settings)
+{
+    const double size = static_cast<double>(fftSize_);
+    for (size_t r = 0; r < count_; ++r) {
+        PartialRegion& region = regions_[r];
+        const double f = (static_cast<double>(region.sourceBin) + 0.5) / size;
+        const double mapped = mapFrequency(f, settings);
+        region.shift = static_cast<float>(size * mapped - 0.5 - static_cast<double>(region.sourceBin));
+        const double advance = kTwoPi * fractionalCycles((mapped - f) * static_cast<double>(timing.outputAdvance));
+        region.phase = wrapPhase(previousPhaseAt(region.peakBin) + advance);
+        region.turn = {static_cast<float>(std::cos(region.phase)), static_cast<float>(std::sin(region.phase))};
+    }
+}
+
+// Each region is scaled by the envelope at the frequency its content should carry (its destination
+// mapped back with the formant ratio) over the envelope where it comes from.
+void PartialMap::correctFormants(const MapperSettings& settings)
+{
+    const float binHz = settings.sampleRate / static_cast<float>(fftSize_);
+    for (size_t r = 0; r < count_; ++r) {
+        const float hz = (regions_[r].sourceBin + 0.5f) * binHz;
+        fundamental_.addLine(hz, std::exp(0.5f * regions_[r].logEnergy));
+    }
+    const float estimate = fundamental_.estimate();
+    if (estimate > 0.0f)
+        fundamentalHz_ = estimate;
+    const float spacing = (fundamentalHz_ > 0.0f ? fundamentalHz_ : kLowestFundamentalHz) / binHz;
+    envelope_.begin(spacing);
+    for (size_t r = 0; r < count_; ++r)
+        envelope_.addPeak(regions_[r].sourceBin + 0.5f, regions_[r].logEnergy);
+
+    const float size = static_cast<float>(fftSize_);
+    const float limit = settings.ratioLimit;
+    for (size_t r = 0; r < count_; ++r) {
+        PartialRegion& region = regions_[r];
+        const float destination = (region.sourceBin + region.shift + 0.5f) / size;
+        const float g = destination * settings.formantRatioInverse;
+        const float source = g > limit ? destination + (1.0f - settings.formantRatio) * limit : g;
+        float gain = 0.0f;
+        if (source >= 0.0f) {
+            const float logGain
+                = envelope_.logEnergyAt(size * source) - envelope_.logEnergyAt(region.sourceBin + 0.5f);
+            gain = std::exp(0.5f * std::min(logGain, kMaxFormantLogGain));
+        }
+        region.turn *= gain;
+    }
+}
+
+void PartialMap::apply(const Complex* input, Complex* output)
+{
+    if (identity_) {
+        std::copy(input, input + binCount_, output);
+        return;
+    }
+    takeLobesApart(input);
+    std::fill(output, output + binCount_, Complex {});
+    for (size_t r = 0; r < count_; ++r)
+        applyRegion(r, work_.data(), output);
+}
+
+// The bins of a steady peak's lobe that lie in the regions beside it, modelled from the peak's own
+// bin; subtracted from those regions here and moved with the peak in applyRegion.
+struct LobeSpill {
+    long first = 0;
+    long last = -1;
+    Complex amplitude;
+};
+
+namespace {
+
+LobeSpill spillOf(const PartialRegion& region, const WindowLobe& lobe, const Complex* input, long bins)
+{
+    if (!region.steady)
+        return {};
+    const float width = lobe.halfWidth();
+    const Complex amplitude = input[region.peakBin] / lobe.shape(static_cast<float>(region.peakBin) - region.sourceBin);
+    return {std::max(0L, static_cast<long>(std::ceil(region.sourceBin - width))),
+        std::min(bins - 1, static_cast<long>(std::floor(region.sourceBin + width))), amplitude};
+}
+
+} // namespace
+
+void PartialMap::takeLobesApart(const Complex* input)
+{
+    std::copy(input, input + binCount_, work_.begin());
+    const long bins = static_cast<long>(binCount_);
+    for (size_t r = 0; r < count_; ++r) {
+        const LobeSpill spill = spillOf(regions_[r], lobe_, input, bins);
+        const long first = regions_[r].firstBin;
+        const long last = (r + 1 < count_ ? static_cast<long>(regions_[r + 1].firstBin) : bins) - 1;
+        for (long b = spill.first; b <= spill.last; ++b) {
+            if (b < first || b > last)
+                work_[static_cast<size_t>(b)] -= spill.amplitude * lobe_.shape(static_cast<float>(b) - regions_[r].sourceBin);
+        }
+    }
+    spillInput_ = input;
+}
+
+// Moves the region by its shift, read between bins by linear interpolation, which in time is the
+// frequency shift to first order with a gentle taper, and turns it. Content moved below 0 Hz folds
+// back conjugated, as the negative frequencies of a real signal would; content above the top bin
+// is dropped.
+void PartialMap::applyRegion(size_t r, const Complex* input, Complex* output) const
+{
+    const PartialRegion& region = regions_[r];
+    const long bins = static_cast<long>(binCount_);
+    const long own = region.firstBin;
+    const long ownLast = (r + 1 < count_ ? static_cast<long>(regions_[r + 1].firstBin) : bins) - 1;
+    const LobeSpill spill = spillOf(region, lobe_, spillInput_, bins);
+    const long first = std::min(own, spill.last >= spill.first ? spill.first : own);
+    const long last = std::max(ownLast, spill.last);
+    auto at = [&](long b) {
+        if (b >= own && b <= ownLast)
+            return input[b];
+        if (b >= spill.first && b <= spill.last)
+            return spill.amplitude * lobe_.shape(static_cast<float>(b) - region.sourceBin);
+        return Complex {};
+    };
+    // Output bin i + whole reads source i and i + 1 with weights (1 - fraction) and fraction.
+    const float ceiling = std::ceil(region.shift);
+    const long whole = static_cast<long>(ceiling);
+    const float fraction = ceiling - region.shift;
+    const Complex turn = region.turn;
+    auto add = [&](long j, Complex v) {
+        const Complex y = turn * v;
+        if (j >= 0) {
+            if (j < bins)
+                output[j] += y;
+        } else if (-1 - j < bins) {
+            output[-1 - j] += std::conj(y);
+        }
+    };
+    if (fraction > 0.0f)
+        add(first - 1 + whole, at(first) * fraction);
+    for (long i = first; i < last; ++i)
+        add(i + whole, at(i) * (1.0f - fraction) + at(i + 1) * fraction);
+    add(last + whole, at(last) * (1.0f - fraction));
+}
+
+} // namespace mirrafex

@@ -1,0 +1,124 @@
+// One frame's decisions of the pitch shifter: the spectrum is cut into regions, one around each
+// peak, split where the energy between two peaks is lowest. Each peak's true frequency comes from
+// its phase advance since the previous analysis; its region moves rigidly by the distance from that
+// frequency to the mapped one and turns by a phase that advances by exactly the mapped frequency
+// from frame to frame, so every bin of a region keeps its phase relation to the peak. Given these
+// decisions, the output is linear in the input spectrum: spectra of several channels moved with
+// the same decisions add up as their sum would.
+#pragma once
+
+#include "dsp/pitch/FormantEnvelope.hpp"
+#include "dsp/pitch/FundamentalEstimator.hpp"
+#include "dsp/pitch/WindowLobe.hpp"
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace mirrafex {
+
+// Set by the pitch shifter before each frame.
+struct MapperSettings {
+    float pitchRatio = 1.0f;
+    // Normalised frequency up to which frequencies are multiplied; above it they are shifted.
+    float ratioLimit = 0.5f;
+    float formantRatio = 1.0f;
+    float formantRatioInverse = 1.0f;
+    bool anchorFormants = false;
+    // Hz of one cycle per sample, for the fundamental's search range.
+    float sampleRate = 48000.0f;
+
+    bool operator==(const MapperSettings& o) const
+    {
+        return pitchRatio == o.pitchRatio && ratioLimit == o.ratioLimit && formantRatio == o.formantRatio
+            && formantRatioInverse == o.formantRatioInverse && anchorFormants == o.anchorFormants
+            && sampleRate == o.sampleRate;
+    }
+    bool moves() const { return pitchRatio != 1.0f; }
+    bool correctsFormants() const { return formantRatio != 1.0f || (anchorFormants && moves()); }
+};
+
+// Where a frame sits relative to the one before it, in samples.
+struct FrameTiming {
+    // Between the previous analysis and the current one (the true-frequency estimate).
+    float inputAdvance = 0.0f;
+    // Since the previous synthesised frame (the phase advance of the output).
+    float outputAdvance = 0.0f;
+
+    bool operator==(const FrameTiming& o) const
+    {
+        return inputAdvance == o.inputAdvance && outputAdvance == o.outputAdvance;
+    }
+};
+
+// The current and previous analysis of one channel.
+struct SpectrumPair {
+    const std::complex<float>* current = nullptr;
+    const std::complex<float>* previous = nullptr;
+};
+
+struct PartialRegion {
+    uint32_t firstBin = 0; // source bins firstBin .. the next region's firstBin - 1
+    uint32_t peakBin = 0;
+    float sourceBin = 0.0f; // the partial's true frequency, in fractional bins
+    float logEnergy = 0.0f; // natural log of the peak's energy, between the bins
+    float shift = 0.0f; // output position minus source position, in bins
+    double phase = 0.0; // turn of the region, radians in [-pi, pi)
+    std::complex<float> turn {1.0f, 0.0f}; // formant gain times e^(i phase)
+    // The peak looks like one steady partial: the part of its lobe that reaches into the regions
+    // beside it moves with it, not with them.
+    bool steady = false;
+};
+
+class PartialMap {
+public:
+    // Sizes every array for spectra analysed with `window` (peak at `windowPeak`); the only
+    // allocation.
+    void setup(size_t binCount, size_t fftSize, const std::vector<float>& window, size_t windowPeak);
+    // Forgets the regions of earlier frames: the next frame starts with the input's own phases.
+    void clear();
+    // Decides the frame from the spectra of `count` channels analysed alike: their energies are
+    // added, and each peak's phase advance is taken from the sum of their cross products.
+    void decide(const SpectrumPair* spectra, size_t count, FrameTiming timing, const MapperSettings& settings);
+    // Takes over another map's decisions, as if it had decided them itself.
+    void adopt(const PartialMap& other);
+    // output = the input spectrum moved and turned region by region (binCount bins each).
+    void apply(const std::complex<float>* input, std::complex<float>* output);
+
+    size_t regionCount() const { return count_; }
+    const PartialRegion& region(size_t r) const { return regions_[r]; }
+    // The fundamental of the last frame that corrected formants, in Hz (0 when unknown).
+    float fundamentalHz() const { return fundamentalHz_; }
+
+private:
+    void decideIdentity();
+    void sumEnergies(const SpectrumPair* spectra, size_t count);
+    void findPeaks();
+    void locatePartials(const SpectrumPair* spectra, size_t count, FrameTiming timing);
+    void splitRegions();
+    void markSteadyPeaks();
+    void turnRegions(FrameTiming timing, const MapperSettings& settings);
+    void correctFormants(const MapperSettings& settings);
+    double previousPhaseAt(uint32_t bin) const;
+    void takeLobesApart(const std::complex<float>* input);
+    void applyRegion(size_t r, const std::complex<float>* input, std::complex<float>* output) const;
+
+    size_t binCount_ = 0;
+    size_t fftSize_ = 0;
+    bool identity_ = true;
+    std::vector<float> energy_;
+    WindowLobe lobe_;
+    // The input with the lobes of steady peaks taken out of the regions beside them.
+    std::vector<std::complex<float>> work_;
+    const std::complex<float>* spillInput_ = nullptr;
+    std::vector<PartialRegion> regions_;
+    std::vector<PartialRegion> previous_;
+    size_t count_ = 0;
+    size_t previousCount_ = 0;
+    FundamentalEstimator fundamental_;
+    FormantEnvelope envelope_;
+    float fundamentalHz_ = 0.0f;
+};
+
+} // namespace mirrafex

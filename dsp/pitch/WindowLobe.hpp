@@ -1,0 +1,27 @@
+// The spectrum of the analysis window: what one steady sinusoid looks like across the bins around
+// its frequency. A partial at fractional bin c with complex amplitude a shows a * shape(b - c) in
+// bin b; the pitch shifter uses it to tell a partial's own lobe from what lies beside it.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace mirrafex {
+
+class WindowLobe {
+public:
+    // Tabulates the transform of `window` (peak at `peak`) for a transform of `fftSize`, relative to
+    // its value at 0, up to the first zero of the main lobe. May allocate.
+    void setup(const std::vector<float>& window, size_t peak, size_t fftSize);
+    // shape(u) for u bins from the centre; 0 beyond the main lobe.
+    float shape(float u) const;
+    // Bins from the centre to the first zero.
+    float halfWidth() const { return halfWidth_; }
+
+private:
+    static constexpr float kStepsPerBin = 32.0f;
+    std::vector<float> table_;
+    float halfWidth_ = 0.0f;
+};
+
+} // namespace mirrafex
