@@ -27,6 +27,8 @@ public:
     // (a mid and a side channel decode to a stereo image without leakage).
     static void processTogether(
         PitchShifter* const* shifters, const float* const* inputs, float* const* outputs, int count, int frameCount);
+    // The fundamental the formant correction last found, in Hz (0 before it has run).
+    float fundamentalHz() const { return mapper_.partials().fundamentalHz(); }
     // The frame length, in samples.
     int latency() const { return static_cast<int>(stft_.latency()); }
     // The output depends on nothing random; kept for callers that ask for reproducible renders.

@@ -48,6 +48,7 @@ inline void fft(std::vector<std::complex<double>>& x)
     }
 }
 
+
 struct Line {
     double hz = 0.0;
     double amplitude = 0.0;
@@ -67,9 +68,37 @@ public:
             const double p = 2.0 * kPi * (static_cast<double>(n) + 0.5) / static_cast<double>(length);
             const double w = 0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2.0 * p) - 0.01168 * std::cos(3.0 * p);
             windowed_.push_back(w * static_cast<double>(x[begin + n]));
+            window_.push_back(w);
             sum += w;
+            squares_ += w * w;
         }
         gain_ = 0.5 * sum;
+    }
+
+    // Energy left when the sinusoid at line.hz (amplitude and phase fitted) is taken away, under
+    // the same window, relative to that sinusoid's energy, in dB.
+    double spuriousDb(const Line& line) const
+    {
+        const std::complex<double> step = std::polar(1.0, -2.0 * kPi * line.hz / rate_);
+        std::complex<double> sum, turn = 1.0;
+        for (size_t n = 0; n < windowed_.size(); ++n) {
+            sum += windowed_[n] * turn;
+            turn *= step;
+            if ((n & 1023) == 1023)
+                turn /= std::abs(turn);
+        }
+        const std::complex<double> amplitude = sum / gain_;
+        double residual = 0.0;
+        turn = 1.0;
+        for (size_t n = 0; n < windowed_.size(); ++n) {
+            const double fitted = window_[n] * (amplitude * std::conj(turn)).real();
+            residual += (windowed_[n] - fitted) * (windowed_[n] - fitted);
+            turn *= step;
+            if ((n & 1023) == 1023)
+                turn /= std::abs(turn);
+        }
+        const double power = 0.5 * std::norm(amplitude);
+        return 10.0 * std::log10(std::max(residual / squares_, 1e-30) / power);
     }
 
     double duration() const { return static_cast<double>(windowed_.size()) / rate_; }
@@ -146,7 +175,9 @@ public:
 private:
     double rate_;
     double gain_ = 1.0;
+    double squares_ = 0.0;
     std::vector<double> windowed_;
+    std::vector<double> window_;
 };
 
 } // namespace tone

@@ -1,5 +1,7 @@
-// The shifter measured from outside: frequencies, spectral envelopes, delays and exact pass-through.
+// The shifter's timing measured from outside: latency, silence pass-through, reproducibility and
+// shifters run together.
 #include "dsp/pitch/PitchShifter.hpp"
+#include "tests/common/ToneMeasures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,71 +44,24 @@ PitchShifter preparedShifter(float pitch, float fine, float formant, double rate
     return shifter;
 }
 
-// Hann-windowed spectrum of a stretch of signal, evaluated directly in double precision at any
-// frequency.
-class WindowedSpectrum {
-public:
-    WindowedSpectrum(const std::vector<float>& x, size_t begin, size_t end, double rate)
-        : rate_(rate)
-    {
-        const size_t length = end - begin;
+// A 150 Hz harmonic tone of 18 partials falling at 6 dB per octave.
+std::vector<float> formantTone(size_t length)
+{
+    std::vector<float> x(length, 0.0f);
+    for (int k = 1; k <= 18; ++k) {
+        const double hz = 150.0 * k, amplitude = 0.05 / k, phase = 0.7 * k * k;
         for (size_t n = 0; n < length; ++n)
-            windowed_.push_back((0.5 - 0.5 * std::cos(2.0 * kPi * double(n) / double(length))) * x[begin + n]);
+            x[n] += static_cast<float>(amplitude * std::sin(2.0 * kPi * hz * double(n) / kRate + phase));
     }
-
-    // Amplitude of a sinusoid at `hz`.
-    double level(double hz) const
-    {
-        const double stepRe = std::cos(2.0 * kPi * hz / rate_), stepIm = -std::sin(2.0 * kPi * hz / rate_);
-        double re = 0.0, im = 0.0, pRe = 1.0, pIm = 0.0;
-        for (double v : windowed_) {
-            re += v * pRe;
-            im += v * pIm;
-            const double nextRe = pRe * stepRe - pIm * stepIm;
-            pIm = pRe * stepIm + pIm * stepRe;
-            pRe = nextRe;
-        }
-        return std::hypot(re, im) / (0.25 * double(windowed_.size()));
-    }
-
-    // Frequency of the strongest component between lo and hi: a scan at half the main-lobe width,
-    // then a golden-section search on the peak.
-    double dominantFrequency(double lo, double hi) const
-    {
-        const double step = rate_ / double(windowed_.size());
-        double best = lo, bestLevel = -1.0;
-        for (double f = lo; f <= hi; f += step) {
-            const double l = level(f);
-            if (l > bestLevel) {
-                bestLevel = l;
-                best = f;
-            }
-        }
-        double a = best - step, b = best + step;
-        const double golden = 0.6180339887498949;
-        for (int i = 0; i < 30; ++i) {
-            const double c = b - golden * (b - a), d = a + golden * (b - a);
-            if (level(c) > level(d))
-                b = d;
-            else
-                a = c;
-        }
-        return 0.5 * (a + b);
-    }
-
-private:
-    double rate_;
-    std::vector<double> windowed_;
-};
+    return x;
+}
 
 double cents(double measured, double expected)
 {
     return 1200.0 * std::log2(measured / expected);
 }
 
-// The residual error comes from locating each partial at the energy centroid of its spectral
-// peak; it is a few cents, largest where a low output frequency makes cents fine-grained.
-constexpr double kPitchToleranceCents = 8.0;
+constexpr double kPitchToleranceCents = 0.5;
 
 double meanSquare(const std::vector<float>& x, size_t begin, size_t end)
 {
@@ -114,122 +69,6 @@ double meanSquare(const std::vector<float>& x, size_t begin, size_t end)
     for (size_t n = begin; n < end; ++n)
         sum += double(x[n]) * x[n];
     return sum / double(end - begin);
-}
-
-// Where the shifter sends a frequency: scaled up to 8 kHz / sqrt(ratio), shifted above.
-double mappedHz(double hz, double ratio)
-{
-    const double limit = 8000.0 / std::sqrt(ratio);
-    return hz <= limit ? hz * ratio : hz + (ratio - 1.0) * limit;
-}
-
-// Moved partials keep their levels closely; a corrected envelope follows the original only as well
-// as a peak-hold estimate across the partial spacing does.
-constexpr double kMovedEnvelopeToleranceDb = 1.0;
-constexpr double kKeptEnvelopeToleranceDb = 5.0;
-
-struct Shift {
-    float pitch;
-    float fine;
-};
-
-struct ToneCase {
-    double inputHz;
-    float pitch;
-    float fine;
-};
-
-TEST(PitchShifter, SteadySineComesOutAtTheShiftedFrequency)
-{
-    const ToneCase cases[] = {{440, -24, -100}, {440, -24, 0}, {440, -12, 0}, {440, -7, -30}, {440, -1, 0}, {440, 0, 0},
-        {440, 0, 50}, {440, 3, 0}, {440, 5, 0}, {440, 7, 0}, {440, 12, 0}, {440, 19, 0}, {440, 24, 0}, {440, 24, 100},
-        {2500, -5, 0},
-        // Above 8 kHz / sqrt(ratio) frequencies are shifted, not scaled.
-        {7000, 7, 0}};
-    for (const ToneCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.inputHz << " Hz " << c.pitch << " st " << c.fine << " ct");
-        // The last quarter second, long after the latency and the fade-in.
-        const std::vector<float> input = sine(c.inputHz, kRate, 36000);
-        PitchShifter shifter = preparedShifter(c.pitch, c.fine, 0.0f);
-        const std::vector<float> output = run(shifter, input);
-        const double expected = mappedHz(c.inputHz, std::pow(2.0, (c.pitch + c.fine / 100.0) / 12.0));
-        const WindowedSpectrum spectrum(output, 24000, 36000, kRate);
-        const double measured = spectrum.dominantFrequency(expected / 1.25, expected * 1.25);
-        EXPECT_NEAR(cents(measured, expected), 0.0, kPitchToleranceCents) << "measured " << measured << " Hz";
-        // And that sinusoid is nearly all of the output.
-        const double amplitude = spectrum.level(measured);
-        EXPECT_GT(0.5 * amplitude * amplitude / meanSquare(output, 24000, 36000), 0.9);
-    }
-}
-
-// A 150 Hz harmonic tone falling at 6 dB per octave with a formant of +12 dB around 800 Hz. The
-// fundamental stays the strongest partial, so the shifter's envelope follows the partial spacing.
-constexpr double kFundamentalHz = 150.0;
-constexpr int kHarmonics = 18;
-
-double toneEnvelope(double hz)
-{
-    const double octaves = std::log2(hz / 800.0);
-    return 0.05 * (kFundamentalHz / hz) * (1.0 + 3.0 * std::exp(-2.0 * octaves * octaves));
-}
-
-std::vector<float> formantTone(size_t length)
-{
-    std::vector<float> x(length, 0.0f);
-    for (int k = 1; k <= kHarmonics; ++k) {
-        const double hz = k * kFundamentalHz, amplitude = toneEnvelope(hz), phase = 0.7 * k * k;
-        for (size_t n = 0; n < length; ++n)
-            x[n] += static_cast<float>(amplitude * std::sin(2.0 * kPi * hz * double(n) / kRate + phase));
-    }
-    return x;
-}
-
-double db(double amplitude)
-{
-    return 20.0 * std::log10(amplitude + 1e-12);
-}
-
-// RMS difference in dB between the output's partials (k f0 ratio) and an envelope, over the partials
-// that land inside the band the input's own partials cover.
-template <typename Envelope> double envelopeErrorDb(const WindowedSpectrum& spectrum, double ratio, Envelope envelope)
-{
-    double sum = 0.0;
-    int count = 0;
-    for (int k = 1; k <= kHarmonics; ++k) {
-        const double hz = k * kFundamentalHz * ratio;
-        if (hz < 180.0 || hz > 2000.0)
-            continue;
-        const double difference = db(spectrum.level(hz)) - db(envelope(hz));
-        sum += difference * difference;
-        ++count;
-    }
-    return std::sqrt(sum / count);
-}
-
-TEST(PitchShifter, FormantControlKeepsOrMovesTheSpectralEnvelope)
-{
-    const Shift shifts[] = {{12, 0}, {7, 0}, {4, 50}, {-7, 0}};
-    const std::vector<float> input = formantTone(36000);
-    for (const Shift& s : shifts) {
-        const double u = s.pitch + s.fine / 100.0, ratio = std::pow(2.0, u / 12.0);
-        auto inPlace = [](double hz) { return toneEnvelope(hz); };
-        auto moved = [ratio](double hz) { return toneEnvelope(hz / ratio); };
-        for (bool keep : {true, false}) {
-            SCOPED_TRACE(testing::Message() << s.pitch << " st " << s.fine << " ct, formants kept: " << keep);
-            PitchShifter shifter = preparedShifter(s.pitch, s.fine, keep ? static_cast<float>(-u) : 0.0f);
-            const std::vector<float> output = run(shifter, input);
-            const WindowedSpectrum spectrum(output, 24000, 36000, kRate);
-            const double toInPlace = envelopeErrorDb(spectrum, ratio, inPlace);
-            const double toMoved = envelopeErrorDb(spectrum, ratio, moved);
-            if (keep) {
-                EXPECT_LT(toInPlace, kKeptEnvelopeToleranceDb);
-            } else {
-                EXPECT_LT(toMoved, kMovedEnvelopeToleranceDb);
-            }
-            // And clearly closer to the expected envelope than to the other one.
-            EXPECT_LT(2.0 * (keep ? toInPlace : toMoved), keep ? toMoved : toInPlace);
-        }
-    }
 }
 
 TEST(PitchShifter, LatencyIsOneFrameAndTheSignalComesOutThatMuchLater)
@@ -291,7 +130,7 @@ TEST(PitchShifter, LongSilencePassesTheInputThroughAndSoundResumesShifted)
     for (size_t n = passFrom; n < passUntil; ++n)
         ASSERT_EQ(output[n], input[n]) << "sample " << n;
     const size_t end = input.size();
-    const double measured = WindowedSpectrum(output, end - 12000, end, kRate).dominantFrequency(700.0, 1100.0);
+    const double measured = tone::ToneSpectrum(output, end - 12000, end, kRate).peakNear(880.0, 20.0).hz;
     EXPECT_NEAR(cents(measured, 880.0), 0.0, kPitchToleranceCents);
 }
 

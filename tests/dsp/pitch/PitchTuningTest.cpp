@@ -71,6 +71,7 @@ TEST(PitchTuning, SinesLandWithinHalfACentWithLittleElseBesideThem)
         {5000, -24, 0}, {5000, 7, 0},
         // Above 8 kHz / sqrt(ratio) frequencies are shifted, not scaled.
         {5000, 24, 0}, {7000, 7, 0}};
+    // Energy beside the moved sine, relative to it.
     std::vector<double> spurious;
     for (const SineCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hz << " Hz " << c.pitch << " st " << c.fine << " ct");
@@ -79,11 +80,11 @@ TEST(PitchTuning, SinesLandWithinHalfACentWithLittleElseBesideThem)
         const tone::ToneSpectrum spectrum(output, kSteadyFrom, kLength, kRate);
         const tone::Line line = spectrum.peakNear(expected, 0.02 * expected + 5.0);
         EXPECT_NEAR(tone::cents(line.hz, expected), 0.0, 0.5) << "measured " << line.hz << " Hz";
-        const tone::Line other = spectrum.strongestAwayFrom({expected}, 12.0, 10.0, 23000.0);
-        spurious.push_back(tone::db(other.amplitude / line.amplitude));
-        std::printf("%7.1f Hz %+4.0f st %+4.0f ct: %+.4f ct, strongest other %.1f dB at %.1f Hz, level %.2f dB\n", c.hz, c.pitch, c.fine,
-            tone::cents(line.hz, expected), spurious.back(), other.hz, tone::db(line.amplitude / 0.5));
+        spurious.push_back(spectrum.spuriousDb(line));
+        EXPECT_LT(spurious.back(), -50.0);
     }
+    std::nth_element(spurious.begin(), spurious.begin() + long(spurious.size() / 2), spurious.end());
+    EXPECT_LT(spurious[spurious.size() / 2], -70.0);
 }
 
 TEST(PitchTuning, HarmonicPartialsStayHarmonic)
@@ -106,7 +107,6 @@ TEST(PitchTuning, HarmonicPartialsStayHarmonic)
             worst = std::max(worst, std::fabs(tone::cents(line.hz, expected)));
             EXPECT_NEAR(tone::cents(line.hz, expected), 0.0, 1.0) << "partial " << k;
         }
-        std::printf("f0 %.0f %+.0f st: worst %.4f ct\n", c.f0, c.pitch, worst);
     }
 }
 
@@ -132,12 +132,79 @@ TEST(PitchTuning, ChordNotesKeepTheirIntervalsAndCloseNotesMakeNoGhosts)
             const tone::Line line = spectrum.peakNear(expected.back(), 3.0);
             weakest = std::min(weakest, line.amplitude);
             EXPECT_NEAR(tone::cents(line.hz, expected.back()), 0.0, 1.0) << hz << " Hz";
-            std::printf("  %.2f -> %+.4f ct\n", hz, tone::cents(line.hz, expected.back()));
         }
         const tone::Line ghost = spectrum.strongestAwayFrom(expected, 8.0, 20.0, 20000.0);
         EXPECT_LT(tone::db(ghost.amplitude / weakest), -40.0) << "line at " << ghost.hz << " Hz";
-        std::printf("ghost %.1f dB at %.1f\n", tone::db(ghost.amplitude / weakest), ghost.hz);
     }
+}
+
+// At 0 semitones the output is the input one frame later, to far below audibility.
+TEST(PitchTuning, NoShiftReproducesTheInput)
+{
+    std::vector<float> input = partials({{330.0, 0.3, 0.0}, {1234.5, 0.1, 1.0}});
+    uint32_t state = 1;
+    for (float& v : input) {
+        state = state * 1664525u + 1013904223u;
+        v += 0.1f * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
+    }
+    const std::vector<float> output = render(0.0f, 0.0f, 0.0f, input);
+    const size_t latency = 5760;
+    double residual = 0.0, level = 0.0;
+    for (size_t n = 3 * latency; n < kLength; ++n) {
+        residual += std::pow(double(output[n]) - input[n - latency], 2.0);
+        level += double(input[n - latency]) * input[n - latency];
+    }
+    EXPECT_LT(10.0 * std::log10(residual / level), -100.0);
+}
+
+// Right after a reset the partials take the input's own phases: a sawtooth at -6 dBFS starts
+// without a peak more than 1 dB above its steady peaks.
+TEST(PitchTuning, OutputAfterAResetPeaksNoHigherThanLater)
+{
+    std::vector<Partial> saw;
+    for (int k = 1; k <= 20; ++k)
+        saw.push_back({110.0 * k, 1.0 / k, 0.0});
+    std::vector<float> input = partials(saw);
+    const float peak = *std::max_element(input.begin(), input.end());
+    for (float& v : input)
+        v *= 0.5f / peak;
+    for (float pitch : {5.0f, -7.0f}) {
+        const std::vector<float> output = render(pitch, 0.0f, 0.0f, input);
+        auto peakOf = [&](size_t begin, size_t end) {
+            float p = 0.0f;
+            for (size_t n = begin; n < end; ++n)
+                p = std::max(p, std::fabs(output[n]));
+            return p;
+        };
+        EXPECT_LT(tone::db(peakOf(0, kSteadyFrom) / peakOf(kSteadyFrom, kLength)), 1.0) << pitch << " st";
+    }
+}
+
+// Plucks a second apart: the energy in the 55 ms before each onset (up to 5 ms early) against the
+// 55 ms after it. The earlier shifter measured -36 dB here.
+TEST(PitchTuning, PreEchoOfPlucksStaysLow)
+{
+    std::vector<float> input(168000, 0.0f);
+    const size_t onsets[] = {48000, 96000, 144000};
+    for (size_t onset : onsets) {
+        for (size_t n = 0; onset + n < input.size(); ++n) {
+            const double t = double(n) / kRate;
+            double v = 0.0;
+            for (int k = 1; k <= 10; ++k)
+                v += std::sin(2.0 * tone::kPi * 220.0 * k * t) / k;
+            input[onset + n] += static_cast<float>(0.3 * std::min(1.0, t / 0.001) * std::exp(-t / 0.15) * v);
+        }
+    }
+    const size_t latency = 5760;
+    const std::vector<float> output = render(5.0f, 0.0f, 0.0f, input);
+    double before = 0.0, after = 0.0;
+    for (size_t onset : {onsets[1], onsets[2]}) {
+        for (size_t n = onset + latency - 2880; n < onset + latency - 240; ++n)
+            before += double(output[n]) * output[n];
+        for (size_t n = onset + latency; n < onset + latency + 2640; ++n)
+            after += double(output[n]) * output[n];
+    }
+    EXPECT_LT(10.0 * std::log10(before / after), -36.0);
 }
 
 } // namespace
