@@ -30,21 +30,24 @@ void FormantEnvelope::addPeak(float position, float logEnergy)
         anchors_[count_++] = {position, logEnergy, band};
 }
 
-float FormantEnvelope::logEnergyAt(float position) const
+float FormantEnvelope::logEnergyAt(float position, size_t& segment) const
 {
     if (count_ == 0)
         return 0.0f;
-    const Anchor* first = anchors_.data();
-    const Anchor* last = first + count_ - 1;
-    if (position <= first->position)
-        return first->logEnergy;
-    if (position >= last->position)
-        return last->logEnergy;
-    const Anchor* upper
-        = std::upper_bound(first, last + 1, position, [](float x, const Anchor& a) { return x < a.position; });
-    const Anchor* lower = upper - 1;
-    const float r = (position - lower->position) / (upper->position - lower->position);
-    return lower->logEnergy + (upper->logEnergy - lower->logEnergy) * r;
+    const Anchor* a = anchors_.data();
+    if (position <= a[0].position)
+        return a[0].logEnergy;
+    if (position >= a[count_ - 1].position)
+        return a[count_ - 1].logEnergy;
+    // The segment from anchor `segment` to the next holds the position.
+    if (segment >= count_ - 1 || a[segment].position > position)
+        segment = 0;
+    while (a[segment + 1].position < position)
+        ++segment;
+    const Anchor& lower = a[segment];
+    const Anchor& upper = a[segment + 1];
+    const float r = (position - lower.position) / (upper.position - lower.position);
+    return lower.logEnergy + (upper.logEnergy - lower.logEnergy) * r;
 }
 
 } // namespace mirrafex

@@ -19,7 +19,9 @@ public:
     // order of position.
     void addPeak(float position, float logEnergy);
     // Natural-log energy at `position` bins from 0 Hz; flat beyond the first and last anchors.
-    float logEnergyAt(float position) const;
+    // `segment` starts at 0 and carries the search from one call to the next, fastest when the
+    // positions asked for ascend.
+    float logEnergyAt(float position, size_t& segment) const;
     size_t anchorCount() const { return count_; }
 
 private:

@@ -13,6 +13,8 @@ namespace mirrafex {
 struct SpectralLine {
     float hz = 0.0f;
     float amplitude = 0.0f;
+    float hzPower = 0.0f; // hz^-0.5, the weight of a frequency error there
+    float logEnergy = 0.0f;
 };
 
 class FundamentalEstimator {
@@ -22,9 +24,14 @@ public:
 
     // Search range of the fundamental, in Hz. May allocate.
     void setup(float lowestHz, float highestHz);
-    void clear() { lineCount_ = 0; }
-    // Offers one peak of the frame; only the loudest kMaxLines are kept.
-    void addLine(float hz, float amplitude);
+    void clear()
+    {
+        lineCount_ = 0;
+        quietest_ = -1e30f;
+    }
+    // Offers one peak of the frame, its energy as a natural logarithm; only the loudest kMaxLines
+    // are kept.
+    void addLine(float hz, float logEnergy);
     // The fundamental in Hz that explains the offered lines best, or 0 when there are none; then
     // forgets the lines.
     float estimate();
@@ -32,11 +39,16 @@ public:
 private:
     float mismatch(float f0, float loudest, float highestHz) const;
     float refine(float f0) const;
+    const SpectralLine& nearestLine(float hz, size_t& from) const;
 
     float lowestHz_ = 50.0f;
     float highestHz_ = 1000.0f;
     SpectralLine lines_[kMaxLines];
+    // The kept lines in ascending frequency, for the harmonic search.
+    SpectralLine byFrequency_[kMaxLines];
     size_t lineCount_ = 0;
+    // The quietest kept log energy once all places are taken; quieter lines are turned away at once.
+    float quietest_ = -1e30f;
 };
 
 } // namespace mirrafex

@@ -22,6 +22,12 @@ constexpr float kMaxFormantLogGain = 6.9077553f; // ln(1000) in energy
 constexpr float kLowestFundamentalHz = 50.0f;
 constexpr float kHighestFundamentalHz = 1000.0f;
 
+// Plain products: std::complex's operator* takes a slow path for infinities that is never needed.
+inline Complex mul(Complex a, Complex b)
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
 // x - round(x), in [-0.5, 0.5]
 double fractionalCycles(double x)
 {
@@ -65,6 +71,9 @@ void PartialMap::setup(size_t binCount, size_t fftSize, const std::vector<float>
     fftSize_ = fftSize;
     energy_.assign(binCount, 0.0f);
     work_.assign(binCount, {});
+    line_.assign(binCount + 2, {});
+    binAdvance_.assign(binCount, {});
+    binAdvanceFor_ = -1.0f;
     lobe_.setup(window, windowPeak, fftSize);
     const size_t maxRegions = binCount / 2 + 2;
     regions_.assign(maxRegions, PartialRegion {});
@@ -132,17 +141,22 @@ void PartialMap::sumEnergies(const SpectrumPair* spectra, size_t count)
 
 // A peak is a bin louder than the one below it and at least as loud as the one above; bins
 // outside the spectrum count as silent.
+// Written without branches: on noisy spectra whether a bin is a peak is close to a coin toss.
 void PartialMap::findPeaks()
 {
-    count_ = 0;
     const float* e = energy_.data();
     const size_t last = binCount_ - 1;
-    for (size_t b = 0; b < binCount_; ++b) {
-        const float below = b > 0 ? e[b - 1] : 0.0f;
-        const float above = b < last ? e[b + 1] : 0.0f;
-        if (e[b] > below && e[b] >= above && count_ < regions_.size())
-            regions_[count_++].peakBin = static_cast<uint32_t>(b);
-    }
+    size_t count = 0;
+    auto consider = [&](size_t b, float below, float above) {
+        regions_[count].peakBin = static_cast<uint32_t>(b);
+        count += static_cast<size_t>((e[b] > below) & (e[b] >= above));
+    };
+    consider(0, 0.0f, binCount_ > 1 ? e[1] : 0.0f);
+    for (size_t b = 1; b < last; ++b)
+        consider(b, e[b - 1], e[b + 1]);
+    if (last > 0)
+        consider(last, e[last - 1], 0.0f);
+    count_ = count;
 }
 
 // The phase a steady partial gains between the two analyses is 2 pi f times their distance; the
@@ -150,8 +164,9 @@ void PartialMap::findPeaks()
 // previous analysis, a parabola through the log energies places it instead.
 void PartialMap::locatePartials(const SpectrumPair* spectra, size_t count, FrameTiming timing)
 {
-    const double size = static_cast<double>(fftSize_);
-    const double advance = timing.inputAdvance;
+    if (timing.inputAdvance != binAdvanceFor_)
+        tabulateBinAdvance(timing.inputAdvance);
+    const float toBins = static_cast<float>(static_cast<double>(fftSize_) / (kTwoPi * timing.inputAdvance));
     for (size_t r = 0; r < count_; ++r) {
         PartialRegion& region = regions_[r];
         const size_t k = region.peakBin;
@@ -160,18 +175,28 @@ void PartialMap::locatePartials(const SpectrumPair* spectra, size_t count, Frame
         const Vertex vertex = parabolaVertex(
             std::log(below + kEnergyFloor), std::log(energy_[k] + kEnergyFloor), std::log(above + kEnergyFloor));
         region.logEnergy = vertex.height;
-        std::complex<double> cross;
+        Complex cross;
         for (size_t s = 0; s < count; ++s)
-            cross += std::complex<double>(spectra[s].current[k]) * std::conj(std::complex<double>(spectra[s].previous[k]));
+            cross += spectra[s].current[k] * std::conj(spectra[s].previous[k]);
         float offset = vertex.offset;
-        if (std::norm(cross) > 0.0 && advance > 0.0) {
-            const double binAdvance = kTwoPi * fractionalCycles((static_cast<double>(k) + 0.5) * advance / size);
-            const double deviation = wrapPhase(std::arg(cross) - binAdvance);
-            offset = static_cast<float>(deviation * size / (kTwoPi * advance));
-            offset = std::clamp(offset, -kMaxBinOffset, kMaxBinOffset);
+        if (std::norm(cross) > 0.0f && timing.inputAdvance > 0.0f) {
+            // Turned back by the bin centre's advance, what is left is the deviation.
+            const Complex deviation = cross * binAdvance_[k];
+            offset = std::clamp(std::atan2(deviation.imag(), deviation.real()) * toBins, -kMaxBinOffset, kMaxBinOffset);
         }
         region.sourceBin = static_cast<float>(k) + offset;
     }
+}
+
+// e^(-i 2 pi f(b) advance) for every bin, in double precision before rounding.
+void PartialMap::tabulateBinAdvance(float advance)
+{
+    const double size = static_cast<double>(fftSize_);
+    for (size_t b = 0; b < binCount_; ++b) {
+        const double angle = kTwoPi * fractionalCycles((static_cast<double>(b) + 0.5) * advance / size);
+        binAdvance_[b] = {static_cast<float>(std::cos(angle)), static_cast<float>(-std::sin(angle))};
+    }
+    binAdvanceFor_ = advance;
 }
 
 // Neighbouring regions meet at the quietest bin between their peaks, which starts the upper one.
@@ -193,8 +218,16 @@ void PartialMap::markSteadyPeaks()
 {
     constexpr long kReach = 2;
     constexpr float kTolerance = 0.01f;
+    // What spills from a peak this far (60 dB) below the loudest one is lost in what lies beside it.
+    constexpr float kQuietPeak = 1e-6f;
+    float loudest = 0.0f;
+    for (size_t r = 0; r < count_; ++r)
+        loudest = std::max(loudest, energy_[regions_[r].peakBin]);
     for (size_t r = 0; r < count_; ++r) {
         PartialRegion& region = regions_[r];
+        region.steady = false;
+        if (energy_[region.peakBin] < kQuietPeak * loudest)
+            continue;
         const long k = region.peakBin;
         const float atPeak = lobe_.shape(static_cast<float>(k) - region.sourceBin);
         const float peakAmplitude = std::sqrt(energy_[static_cast<size_t>(k)]);
@@ -213,18 +246,6 @@ void PartialMap::markSteadyPeaks()
     }
 }
 
-// The phase of the previous frame's region that held `bin`.
-double PartialMap::previousPhaseAt(uint32_t bin) const
-{
-    if (previousCount_ == 0)
-        return 0.0;
-    const PartialRegion* begin = previous_.data();
-    const PartialRegion* end = begin + previousCount_;
-    const PartialRegion* above
-        = std::upper_bound(begin, end, bin, [](uint32_t b, const PartialRegion& r) { return b < r.firstBin; });
-    return above == begin ? begin->phase : (above - 1)->phase;
-}
-
 // Each region moves from its partial's frequency to the mapped one. Its turn continues the turn of
 // the region that held the peak in the previous frame, advanced by the difference between the
 // output and input phase advance, so the output phase of the partial grows by exactly the mapped
@@ -232,14 +253,19 @@ double PartialMap::previousPhaseAt(uint32_t bin) const
 void PartialMap::turnRegions(FrameTiming timing, const MapperSettings& settings)
 {
     const double size = static_cast<double>(fftSize_);
+    size_t held = 0; // the previous region that holds the peak; peaks ascend
     for (size_t r = 0; r < count_; ++r) {
         PartialRegion& region = regions_[r];
+        while (held + 1 < previousCount_ && previous_[held + 1].firstBin <= region.peakBin)
+            ++held;
+        const double previousPhase = previousCount_ > 0 ? previous_[held].phase : 0.0;
         const double f = (static_cast<double>(region.sourceBin) + 0.5) / size;
         const double mapped = mapFrequency(f, settings);
         region.shift = static_cast<float>(size * mapped - 0.5 - static_cast<double>(region.sourceBin));
         const double advance = kTwoPi * fractionalCycles((mapped - f) * static_cast<double>(timing.outputAdvance));
-        region.phase = wrapPhase(previousPhaseAt(region.peakBin) + advance);
-        region.turn = {static_cast<float>(std::cos(region.phase)), static_cast<float>(std::sin(region.phase))};
+        region.phase = wrapPhase(previousPhase + advance);
+        const float phase = static_cast<float>(region.phase);
+        region.turn = {std::cos(phase), std::sin(phase)};
     }
 }
 
@@ -248,10 +274,8 @@ void PartialMap::turnRegions(FrameTiming timing, const MapperSettings& settings)
 void PartialMap::correctFormants(const MapperSettings& settings)
 {
     const float binHz = settings.sampleRate / static_cast<float>(fftSize_);
-    for (size_t r = 0; r < count_; ++r) {
-        const float hz = (regions_[r].sourceBin + 0.5f) * binHz;
-        fundamental_.addLine(hz, std::exp(0.5f * regions_[r].logEnergy));
-    }
+    for (size_t r = 0; r < count_; ++r)
+        fundamental_.addLine((regions_[r].sourceBin + 0.5f) * binHz, regions_[r].logEnergy);
     const float estimate = fundamental_.estimate();
     if (estimate > 0.0f)
         fundamentalHz_ = estimate;
@@ -262,6 +286,7 @@ void PartialMap::correctFormants(const MapperSettings& settings)
 
     const float size = static_cast<float>(fftSize_);
     const float limit = settings.ratioLimit;
+    size_t wantedSegment = 0, ownSegment = 0;
     for (size_t r = 0; r < count_; ++r) {
         PartialRegion& region = regions_[r];
         const float destination = (region.sourceBin + region.shift + 0.5f) / size;
@@ -269,8 +294,8 @@ void PartialMap::correctFormants(const MapperSettings& settings)
         const float source = g > limit ? destination + (1.0f - settings.formantRatio) * limit : g;
         float gain = 0.0f;
         if (source >= 0.0f) {
-            const float logGain
-                = envelope_.logEnergyAt(size * source) - envelope_.logEnergyAt(region.sourceBin + 0.5f);
+            const float logGain = envelope_.logEnergyAt(size * source, wantedSegment)
+                - envelope_.logEnergyAt(region.sourceBin + 0.5f, ownSegment);
             gain = std::exp(0.5f * std::min(logGain, kMaxFormantLogGain));
         }
         region.turn *= gain;
@@ -331,41 +356,39 @@ void PartialMap::takeLobesApart(const Complex* input)
 // frequency shift to first order with a gentle taper, and turns it. Content moved below 0 Hz folds
 // back conjugated, as the negative frequencies of a real signal would; content above the top bin
 // is dropped.
-void PartialMap::applyRegion(size_t r, const Complex* input, Complex* output) const
+void PartialMap::applyRegion(size_t r, const Complex* input, Complex* output)
 {
     const PartialRegion& region = regions_[r];
     const long bins = static_cast<long>(binCount_);
     const long own = region.firstBin;
     const long ownLast = (r + 1 < count_ ? static_cast<long>(regions_[r + 1].firstBin) : bins) - 1;
     const LobeSpill spill = spillOf(region, lobe_, spillInput_, bins);
-    const long first = std::min(own, spill.last >= spill.first ? spill.first : own);
+    const long first = spill.last >= spill.first ? std::min(own, spill.first) : own;
     const long last = std::max(ownLast, spill.last);
-    auto at = [&](long b) {
-        if (b >= own && b <= ownLast)
-            return input[b];
-        if (b >= spill.first && b <= spill.last)
-            return spill.amplitude * lobe_.shape(static_cast<float>(b) - region.sourceBin);
-        return Complex {};
-    };
-    // Output bin i + whole reads source i and i + 1 with weights (1 - fraction) and fraction.
+    // The source bins first .. last with a zero on either side: the region's own bins, and where
+    // its lobe spills beyond them, the modelled lobe.
+    Complex* line = line_.data() + 1 - first;
+    line[first - 1] = line[last + 1] = Complex {};
+    auto lobeAt = [&](long b) { return spill.amplitude * lobe_.shape(static_cast<float>(b) - region.sourceBin); };
+    for (long b = first; b < own; ++b)
+        line[b] = lobeAt(b);
+    std::copy(input + own, input + ownLast + 1, line + own);
+    for (long b = ownLast + 1; b <= last; ++b)
+        line[b] = lobeAt(b);
+    // Output bin i + whole reads source bins i and i + 1 with weights (1 - fraction) and fraction,
+    // for i from first - 1 to last.
     const float ceiling = std::ceil(region.shift);
     const long whole = static_cast<long>(ceiling);
     const float fraction = ceiling - region.shift;
-    const Complex turn = region.turn;
-    auto add = [&](long j, Complex v) {
-        const Complex y = turn * v;
-        if (j >= 0) {
-            if (j < bins)
-                output[j] += y;
-        } else if (-1 - j < bins) {
-            output[-1 - j] += std::conj(y);
-        }
-    };
-    if (fraction > 0.0f)
-        add(first - 1 + whole, at(first) * fraction);
-    for (long i = first; i < last; ++i)
-        add(i + whole, at(i) * (1.0f - fraction) + at(i + 1) * fraction);
-    add(last + whole, at(last) * (1.0f - fraction));
+    const Complex near = region.turn * (1.0f - fraction);
+    const Complex far = region.turn * fraction;
+    const long begin = first - 1 + whole, end = last + 1 + whole; // output bins, end exclusive
+    const Complex* from = line - whole; // from[j] is the source bin that output bin j starts from
+    auto moved = [&](long j) { return mul(near, from[j]) + mul(far, from[j + 1]); };
+    for (long j = std::max(begin, 0L); j < std::min(end, bins); ++j)
+        output[j] += moved(j);
+    for (long j = std::max(begin, -bins); j < std::min(end, 0L); ++j)
+        output[-1 - j] += std::conj(moved(j));
 }
 
 } // namespace mirrafex

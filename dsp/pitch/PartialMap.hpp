@@ -100,9 +100,9 @@ private:
     void markSteadyPeaks();
     void turnRegions(FrameTiming timing, const MapperSettings& settings);
     void correctFormants(const MapperSettings& settings);
-    double previousPhaseAt(uint32_t bin) const;
+    void tabulateBinAdvance(float advance);
     void takeLobesApart(const std::complex<float>* input);
-    void applyRegion(size_t r, const std::complex<float>* input, std::complex<float>* output) const;
+    void applyRegion(size_t r, const std::complex<float>* input, std::complex<float>* output);
 
     size_t binCount_ = 0;
     size_t fftSize_ = 0;
@@ -112,6 +112,11 @@ private:
     // The input with the lobes of steady peaks taken out of the regions beside them.
     std::vector<std::complex<float>> work_;
     const std::complex<float>* spillInput_ = nullptr;
+    // One region's source bins with a zero on either side.
+    std::vector<std::complex<float>> line_;
+    // e^(-i 2 pi f(b) d): turns back the advance of each bin's centre over d = binAdvanceFor_.
+    std::vector<std::complex<float>> binAdvance_;
+    float binAdvanceFor_ = -1.0f;
     std::vector<PartialRegion> regions_;
     std::vector<PartialRegion> previous_;
     size_t count_ = 0;
