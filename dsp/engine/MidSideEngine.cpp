@@ -45,6 +45,7 @@ void MidSideEngine::prepare(double sampleRate)
     delayWriteIndex_ = 0;
     sidesLinkStep_ = static_cast<float>((1.0 / sampleRate) * kSidesLinkRate);
     sidesLinkAmount_ = -1.0f;
+    sideRPitchBehind_ = false;
     for (int block = 0; block < kNumChannels; ++block)
         strips_[block].bind(params, block);
 }
@@ -111,8 +112,21 @@ float MidSideEngine::sidesLinkTarget() const
     return 1.0f;
 }
 
+// While the right output is wholly the Side L strip's and both sides shift alike, the Side R
+// shifter would only repeat the Side L shifter's work on the same input.
+bool MidSideEngine::sideRPitchRepeatsSideL() const
+{
+    const ChannelStrip& left = strips_[kSideL];
+    const ChannelStrip& right = strips_[kSideR];
+    return sidesLinkAmount_ == 1.0f && left.currentType() == kEffectPitch && right.currentType() == kEffectPitch
+        && left.pendingType() < 0 && right.pendingType() < 0 && sidesLinkTarget() == 1.0f;
+}
+
 // The strips' Pitch units run together: their frames fall on the same samples when the strips
-// switched to Pitch together, and run side by side they cost much less than one after the other.
+// switched to Pitch together, and shifters set alike share their decisions (the mid and side
+// shifters then move every partial identically, which keeps the stereo image). A Side R shifter
+// that would repeat the Side L one is skipped, its strip given the Side L output, and it takes
+// over the Side L shifter's state when it is needed again.
 void MidSideEngine::renderStrips(int n)
 {
     const float* inputs[kNumChannels];
@@ -123,10 +137,15 @@ void MidSideEngine::renderStrips(int n)
     const float* pitchInputs[kNumChannels];
     float* pitchOutputs[kNumChannels];
     int pitchCount = 0;
+    for (ChannelStrip& strip : strips_)
+        strip.beginBlock();
+    const bool skipSideR = sideRPitchRepeatsSideL();
+    if (!skipSideR && sideRPitchBehind_)
+        strips_[kSideR].pitch().copyStateFrom(strips_[kSideL].pitch());
+    sideRPitchBehind_ = skipSideR;
     for (int block = 0; block < kNumChannels; ++block) {
         ChannelStrip& strip = strips_[block];
-        strip.beginBlock();
-        if (!strip.rendersPitch())
+        if (!strip.rendersPitch() || (skipSideR && block == kSideR))
             continue;
         shifters[pitchCount] = &strip.pitch();
         pitchInputs[pitchCount] = inputs[block];
@@ -134,6 +153,10 @@ void MidSideEngine::renderStrips(int n)
         ++pitchCount;
     }
     PitchShifter::processTogether(shifters, pitchInputs, pitchOutputs, pitchCount, n);
+    if (skipSideR) {
+        const float* sideL = strips_[kSideL].preparePitch();
+        std::copy(sideL, sideL + n, strips_[kSideR].preparePitch());
+    }
     strips_[kMid].finishBlock(delayedMid_, midOut_, n);
     strips_[kSideL].finishBlock(delayedSide_, sideLOut_, n);
     strips_[kSideR].finishBlock(delayedSide_, sideROut_, n);

@@ -35,6 +35,7 @@ private:
     void syncPhasers();
     void delayDrySignals(int n);
     void renderStrips(int n);
+    bool sideRPitchRepeatsSideL() const;
 
     ChannelStrip strips_[kNumChannels];
     std::vector<float> midDelayLine_;
@@ -42,6 +43,8 @@ private:
     size_t delayWriteIndex_ = 0;
     float sidesLinkAmount_ = -1.0f;
     float sidesLinkStep_ = 0.0f;
+    // The Side R shifter skipped its work while it would only have repeated the Side L shifter's.
+    bool sideRPitchBehind_ = false;
 
     float mid_[kMaxSubBlock] = {};
     float side_[kMaxSubBlock] = {};

@@ -47,6 +47,16 @@ void PitchShifter::reset()
     silenceCount_ = 0;
 }
 
+void PitchShifter::copyStateFrom(const PitchShifter& other)
+{
+    stft_.copyStateFrom(other.stft_);
+    mapper_.copyStateFrom(other.mapper_);
+    samplesSinceFrame_ = other.samplesSinceFrame_;
+    lastFrameOffset_ = other.lastFrameOffset_;
+    silenceCount_ = other.silenceCount_;
+    silenceArmed_ = other.silenceArmed_;
+}
+
 void PitchShifter::setParameters(float pitch, float fine, float formant)
 {
     pitchSemitones_ = pitch;

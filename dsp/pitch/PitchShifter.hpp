@@ -17,6 +17,9 @@ public:
     // The only allocating operation.
     void configure(int frameLength, int hop);
     void reset();
+    // Continues from the state of a shifter prepared alike, as if it had processed what that one
+    // did; for a shifter whose work another has done on the same input.
+    void copyStateFrom(const PitchShifter& other);
     // Raw PITCH (semitones), FINE (cents) and FORMANT (semitones, relative to the transposition).
     void setParameters(float pitch, float fine, float formant);
     // 1..256 frames of fully shifted signal.

@@ -21,6 +21,14 @@ void SpectralMapper::clear()
     map_.clear();
 }
 
+void SpectralMapper::copyStateFrom(const SpectralMapper& other)
+{
+    std::copy(other.current_.begin(), other.current_.end(), current_.begin());
+    std::copy(other.previous_.begin(), other.previous_.end(), previous_.begin());
+    std::copy(other.output_.begin(), other.output_.end(), output_.begin());
+    map_.adopt(other.map_);
+}
+
 void SpectralMapper::loadPrevious(const std::complex<float>* spectrum)
 {
     std::copy(spectrum, spectrum + binCount_, previous_.begin());

@@ -20,6 +20,8 @@ public:
     void setup(size_t binCount, size_t fftSize, const std::vector<float>& window, size_t windowPeak);
     // Forgets the analysis and the phases of earlier frames.
     void clear();
+    // Takes over the analysis and the phases of a mapper set up alike.
+    void copyStateFrom(const SpectralMapper& other);
 
     void loadPrevious(const std::complex<float>* spectrum);
     void loadCurrent(const std::complex<float>* spectrum);

@@ -95,6 +95,16 @@ size_t StftProcessor::findPeak(const std::vector<float>& window)
     return best;
 }
 
+void StftProcessor::copyStateFrom(const StftProcessor& other)
+{
+    inputWritePos_ = other.inputWritePos_;
+    outputReadPos_ = other.outputReadPos_;
+    std::copy(other.inputRing_.begin(), other.inputRing_.end(), inputRing_.begin());
+    std::copy(other.outputRing_.begin(), other.outputRing_.end(), outputRing_.begin());
+    std::copy(other.windowSum_.begin(), other.windowSum_.end(), windowSum_.begin());
+    std::copy(other.bins_.begin(), other.bins_.end(), bins_.begin());
+}
+
 void StftProcessor::reset(float weight)
 {
     const size_t length = frameLength_;

@@ -18,6 +18,9 @@ public:
     // Clears the audio state. The window sums are pre-loaded with `weight` times the steady state so
     // the output fades in instead of jumping.
     void reset(float weight);
+    // Takes over the audio state (input history, output ring, window sums, spectrum) of a processor
+    // set up alike.
+    void copyStateFrom(const StftProcessor& other);
 
     // Appends count <= frameLength + hop samples to the input history.
     void pushInput(const float* samples, size_t count);

@@ -90,5 +90,35 @@ TEST(PitchStereo, EachSideKeepsItsOwnPartials)
     }
 }
 
+// While both sides shift alike the right output is the Side L strip's and the Side R shifter rests;
+// when Side R is set apart it must carry on at once from where the Side L shifter was, not start
+// again from silence.
+TEST(PitchStereo, SideSetApartContinuesAtOnce)
+{
+    MidSideEngine engine;
+    auto set = [&](const std::string& symbol, float value) { engine.params[findParameterBySymbol(symbol)] = value; };
+    for (const char* strip : {"side_l", "mid", "side_r"}) {
+        set(std::string(strip) + "_effect", 1.0f);
+        set(std::string(strip) + "_pitch", 5.0f);
+    }
+    set("auto_gain", 0.0f);
+    engine.prepare(kRate);
+    const size_t change = 48128, length = 96000;
+    std::vector<float> left(length), right(length, 0.0f), outL(length), outR(length);
+    for (size_t n = 0; n < length; ++n)
+        left[n] = 0.5f * static_cast<float>(std::sin(2.0 * tone::kPi * 440.0 * double(n) / kRate));
+    for (size_t at = 0; at < length; at += 256) {
+        if (at == change)
+            set("side_r_pitch", 7.0f);
+        engine.process(left.data() + at, right.data() + at, outL.data() + at, outR.data() + at, 256);
+    }
+    // Right = mid - side: the side's 440 Hz moved up 7 semitones, at a quarter of the input's level.
+    const double moved = 440.0 * std::pow(2.0, 7.0 / 12.0);
+    const double soon = tone::ToneSpectrum(outR, change + 1920, change + 6720, kRate).level(moved);
+    const double later = tone::ToneSpectrum(outR, length - 4800, length, kRate).level(moved);
+    EXPECT_NEAR(later, 0.25, 0.01);
+    EXPECT_NEAR(tone::db(soon / later), 0.0, 1.0);
+}
+
 } // namespace
 } // namespace mirrafex
