@@ -1,5 +1,6 @@
 // The engine at 48 kHz with Pitch on all three strips, in 64-frame blocks: real-time factor and
-// the worst single block, against the 1.33 ms that 64 frames last.
+// the worst single block, against the 1.33 ms that 64 frames last. The strips shift by different
+// amounts, or all by the same (then they share their decisions and the Side R shifter rests).
 #include "dsp/engine/MidSideEngine.hpp"
 #include "plugin/model/ParameterModel.hpp"
 
@@ -32,6 +33,7 @@ double threadSeconds()
 void BM_EnginePitchOnAllStrips64(benchmark::State& state)
 {
     const bool formant = state.range(0) != 0;
+    const bool same = state.range(1) != 0;
     mirrafex::MidSideEngine engine;
     engine.seedPitch(1);
     bool known = true;
@@ -42,7 +44,7 @@ void BM_EnginePitchOnAllStrips64(benchmark::State& state)
             engine.params[index] = value;
     };
     const char* strips[] = {"side_l", "mid", "side_r"};
-    const float semitones[] = {7.0f, 5.0f, -5.0f};
+    const float semitones[] = {same ? 5.0f : 7.0f, 5.0f, same ? 5.0f : -5.0f};
     for (int i = 0; i < 3; ++i) {
         const std::string strip = strips[i];
         set(strip + "_effect", 1.0f);
@@ -98,6 +100,6 @@ void BM_EnginePitchOnAllStrips64(benchmark::State& state)
     state.counters["worst_block_us"] = percentile(1.0) * 1e6;
     state.counters["worst_of_budget"] = percentile(1.0) / budget;
 }
-BENCHMARK(BM_EnginePitchOnAllStrips64)->Arg(0)->Arg(1)->ArgName("formant");
+BENCHMARK(BM_EnginePitchOnAllStrips64)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"formant", "same"});
 
 } // namespace

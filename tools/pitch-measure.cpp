@@ -222,7 +222,8 @@ int measure(const std::string& name, double semitones, const StereoBuffer& in, c
             if (tone::db(std::abs(vowelResponse(hz))) < top - 50.0)
                 continue;
             ++count;
-            const double d = tone::db(spectrum.peakNear(hz, 2.0).amplitude) - tone::db(std::abs(vowelResponse(hz))) - offset;
+            const double d
+                = tone::db(spectrum.peakNear(hz, 2.0).amplitude) - tone::db(std::abs(vowelResponse(hz))) - offset;
             sum += d * d;
         }
         std::printf("%.1f dB RMS\n", std::sqrt(sum / count));
@@ -263,7 +264,8 @@ int main(int argc, char** argv)
             const AudioFile out = AudioFile::read(argv[4]);
             return measure(argv[1], std::atof(argv[2]), in.audio, out.audio);
         }
-        std::fprintf(stderr, "usage: pitch-measure signal NAME OUT.wav | pitch-measure NAME SEMITONES IN.wav OUT.wav\n");
+        std::fprintf(
+            stderr, "usage: pitch-measure signal NAME OUT.wav | pitch-measure NAME SEMITONES IN.wav OUT.wav\n");
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pitch-measure: %s\n", e.what());

@@ -71,8 +71,8 @@ float FundamentalEstimator::mismatch(float f0, float loudest, float highestHz) c
     for (int h = 1; h <= harmonics; ++h) {
         const float predicted = f0 * static_cast<float>(h);
         const SpectralLine& nearest = nearestLine(predicted, from);
-        predictedToMeasured += lineError(
-            std::fabs(nearest.hz - predicted), 1.0f / std::sqrt(predicted), nearest.amplitude / loudest);
+        predictedToMeasured
+            += lineError(std::fabs(nearest.hz - predicted), 1.0f / std::sqrt(predicted), nearest.amplitude / loudest);
     }
     float measuredToPredicted = 0.0f;
     for (size_t i = 0; i < lineCount_; ++i) {

@@ -346,7 +346,8 @@ void PartialMap::takeLobesApart(const Complex* input)
         const long last = (r + 1 < count_ ? static_cast<long>(regions_[r + 1].firstBin) : bins) - 1;
         for (long b = spill.first; b <= spill.last; ++b) {
             if (b < first || b > last)
-                work_[static_cast<size_t>(b)] -= spill.amplitude * lobe_.shape(static_cast<float>(b) - regions_[r].sourceBin);
+                work_[static_cast<size_t>(b)]
+                    -= spill.amplitude * lobe_.shape(static_cast<float>(b) - regions_[r].sourceBin);
         }
     }
     spillInput_ = input;

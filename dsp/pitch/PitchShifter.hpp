@@ -35,7 +35,7 @@ public:
     // The frame length, in samples.
     int latency() const { return static_cast<int>(stft_.latency()); }
     // The output depends on nothing random; kept for callers that ask for reproducible renders.
-    void seed(uint32_t) {}
+    void seed(uint32_t) { }
 
 private:
     static constexpr uint64_t kFrameDue = ~uint64_t(0);

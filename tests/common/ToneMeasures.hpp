@@ -48,7 +48,6 @@ inline void fft(std::vector<std::complex<double>>& x)
     }
 }
 
-
 struct Line {
     double hz = 0.0;
     double amplitude = 0.0;
@@ -66,7 +65,8 @@ public:
         double sum = 0.0;
         for (size_t n = 0; n < length; ++n) {
             const double p = 2.0 * kPi * (static_cast<double>(n) + 0.5) / static_cast<double>(length);
-            const double w = 0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2.0 * p) - 0.01168 * std::cos(3.0 * p);
+            const double w
+                = 0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2.0 * p) - 0.01168 * std::cos(3.0 * p);
             windowed_.push_back(w * static_cast<double>(x[begin + n]));
             window_.push_back(w);
             sum += w;

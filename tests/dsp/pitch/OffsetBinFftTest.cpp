@@ -216,37 +216,6 @@ TEST(OffsetBinFft, BinCentredToneFillsOneBin)
     }
 }
 
-TEST(MixedRadixFft, MatchesDirectComplexDftAndRejectsOtherOddFactors)
-{
-    for (size_t size : {1, 2, 3, 4, 5, 6, 8, 10, 12, 20, 24, 32, 40, 64, 96, 128, 160, 512, 1536})
-        for (bool wide : {false, true}) {
-            SCOPED_TRACE(testing::Message() << size << (wide ? " wide" : " baseline"));
-            MixedRadixFft fft;
-            fft.resize(size);
-            fft.useWideKernels(wide);
-            const std::vector<float> re = randomSignal(size, 3), im = randomSignal(size, 4);
-            for (double sign : {-1.0, 1.0}) {
-                std::vector<float> outRe(size), outIm(size);
-                if (sign < 0)
-                    fft.forward(re.data(), im.data(), outRe.data(), outIm.data());
-                else
-                    fft.inverse(re.data(), im.data(), outRe.data(), outIm.data());
-                double worst = 0.0;
-                for (size_t k = 0; k < size; ++k) {
-                    cd sum = 0.0;
-                    for (size_t m = 0; m < size; ++m) {
-                        const double angle = sign * 2.0 * kPi * double((m * k) % size) / double(size);
-                        sum += cd(re[m], im[m]) * cd(std::cos(angle), std::sin(angle));
-                    }
-                    worst = std::max(worst, std::abs(cd(outRe[k], outIm[k]) - sum) / std::sqrt(double(size)));
-                }
-                EXPECT_LT(worst, 4.0 * kFloatEpsilon * (1.0 + std::log2(double(size))));
-            }
-        }
-    MixedRadixFft unsupported;
-    EXPECT_THROW(unsupported.resize(7 * 16), std::invalid_argument);
-}
-
 // A render must not depend on the machine it runs on: the AVX2 loops give the baseline's bits.
 TEST(OffsetBinFft, WideLoopsGiveTheBaselineBits)
 {

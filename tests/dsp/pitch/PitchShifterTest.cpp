@@ -134,8 +134,8 @@ TEST(PitchShifter, LongSilencePassesTheInputThroughAndSoundResumesShifted)
     EXPECT_NEAR(cents(measured, 880.0), 0.0, kPitchToleranceCents);
 }
 
-// Rendering is reproducible from the seed, and a FORMANT below 0.005 st means no correction.
-TEST(PitchShifter, OutputIsReproducibleFromTheSeed)
+// Rendering is reproducible whatever the seed, and a FORMANT below 0.005 st means no correction.
+TEST(PitchShifter, OutputIsReproducible)
 {
     const std::vector<float> input = formantTone(12000);
     auto render = [&](uint32_t seed, float formant) {
@@ -146,13 +146,13 @@ TEST(PitchShifter, OutputIsReproducibleFromTheSeed)
         return run(shifter, input, 100);
     };
     const std::vector<float> reference = render(7, 0.0f);
-    EXPECT_EQ(render(7, 0.0f), reference);
+    EXPECT_EQ(render(8, 0.0f), reference);
     EXPECT_EQ(render(7, 0.004f), reference);
     EXPECT_NE(render(7, 0.006f), reference);
 }
 
-// Shifters run as a group (as the engine runs its strips) give exactly what each gives alone, with
-// mixed settings and rates, a restart with random draws, silence mode, frames on different samples,
+// Shifters with different settings run as a group (as the engine runs its strips) give exactly what
+// each gives alone, with mixed rates, a restart, silence mode, frames on different samples,
 // irregular blocks, and more shifters than one group holds.
 TEST(PitchShifter, ShiftersRunTogetherGiveEachTheOutputItGivesAlone)
 {

@@ -119,7 +119,8 @@ TEST(PitchTuning, ChordNotesKeepTheirIntervalsAndCloseNotesMakeNoGhosts)
     const Case cases[] = {{{220.0, 277.18, 329.63}, 5}, {{220.0, 277.18, 329.63}, -7}, {{220.0, 277.0}, 5},
         {{220.0, 261.63}, 5}, {{220.0, 261.63}, -5}, {{440.0, 523.25}, 12}, {{200.0, 240.0}, 3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.notes.size() << " notes from " << c.notes[0] << " Hz, " << c.pitch << " st");
+        SCOPED_TRACE(
+            testing::Message() << c.notes.size() << " notes from " << c.notes[0] << " Hz, " << c.pitch << " st");
         std::vector<Partial> list;
         for (size_t i = 0; i < c.notes.size(); ++i)
             list.push_back({c.notes[i], 0.2, 1.3 * double(i)});
