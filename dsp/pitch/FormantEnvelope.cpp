@@ -20,6 +20,9 @@ void FormantEnvelope::begin(float spacing)
 void FormantEnvelope::addPeak(float position, float logEnergy)
 {
     const long band = std::lround(position / spacing_);
+    // Below half the fundamental there is no harmonic, only the tails of the lowest ones.
+    if (band < 1)
+        return;
     if (count_ > 0 && anchors_[count_ - 1].band == band) {
         Anchor& last = anchors_[count_ - 1];
         if (logEnergy > last.logEnergy)

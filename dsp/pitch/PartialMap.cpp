@@ -16,8 +16,9 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr float kMaxBinOffset = 1.0f;
 // Keeps the logarithms of silent bins finite.
 constexpr float kEnergyFloor = 1e-30f;
-// The formant correction boosts by at most 30 dB.
-constexpr float kMaxFormantLogGain = 6.9077553f; // ln(1000) in energy
+// The formant correction boosts by at most 60 dB: a high partial moved down into a formant may
+// need 40 dB, more would only lift what lies under the envelope's floor.
+constexpr float kMaxFormantLogGain = 13.815511f; // ln(10^6) in energy
 // The fundamental is searched between these, in Hz.
 constexpr float kLowestFundamentalHz = 50.0f;
 constexpr float kHighestFundamentalHz = 1000.0f;

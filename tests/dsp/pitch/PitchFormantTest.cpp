@@ -99,16 +99,12 @@ TEST(PitchFormant, KeptFormantsFollowTheInputEnvelope)
     struct Case {
         double f0;
         float pitch;
-        double toleranceDb;
     };
-    // Shifted down by a fifth, the output harmonics fall between the input's where the 80 Hz wide
-    // resonances peak: the envelope between harmonics is a straight line in dB, which misses part
-    // of a peak narrower than the spacing.
-    const Case cases[] = {{120, 7, 3.5}, {120, 12, 3.5}, {120, -5, 3.5}, {180, 4, 3.5}, {100, -3, 3.5}, {120, -7, 4.5}};
+    const Case cases[] = {{120, 7}, {120, -7}, {120, 12}, {120, -5}, {180, 4}, {100, -3}, {220, -7}, {80, -12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.f0 << " Hz, " << c.pitch << " st");
         const Rendered r = render(c.pitch, -c.pitch, vowel(c.f0));
-        EXPECT_LT(envelopeErrorDb(r.output, c.f0, std::pow(2.0, c.pitch / 12.0), 1.0), c.toleranceDb);
+        EXPECT_LT(envelopeErrorDb(r.output, c.f0, std::pow(2.0, c.pitch / 12.0), 1.0), 3.5);
     }
 }
 
