@@ -71,6 +71,7 @@ void PartialMap::setup(size_t binCount, size_t fftSize, const std::vector<float>
     binCount_ = binCount;
     fftSize_ = fftSize;
     energy_.assign(binCount, 0.0f);
+    previousEnergy_.assign(binCount, 0.0f);
     work_.assign(binCount, {});
     line_.assign(binCount + 2, {});
     binAdvance_.assign(binCount, {});
@@ -125,6 +126,7 @@ void PartialMap::decide(const SpectrumPair* spectra, size_t count, FrameTiming t
     locatePartials(spectra, count, timing);
     splitRegions();
     markSteadyPeaks();
+    findOnsets(spectra, count);
     turnRegions(timing, settings);
     if (settings.correctsFormants())
         correctFormants(settings);
@@ -133,10 +135,14 @@ void PartialMap::decide(const SpectrumPair* spectra, size_t count, FrameTiming t
 void PartialMap::sumEnergies(const SpectrumPair* spectra, size_t count)
 {
     std::fill(energy_.begin(), energy_.end(), 0.0f);
+    std::fill(previousEnergy_.begin(), previousEnergy_.end(), 0.0f);
     for (size_t s = 0; s < count; ++s) {
         const Complex* x = spectra[s].current;
-        for (size_t b = 0; b < binCount_; ++b)
+        const Complex* p = spectra[s].previous;
+        for (size_t b = 0; b < binCount_; ++b) {
             energy_[b] += x[b].real() * x[b].real() + x[b].imag() * x[b].imag();
+            previousEnergy_[b] += p[b].real() * p[b].real() + p[b].imag() * p[b].imag();
+        }
     }
 }
 
@@ -247,6 +253,35 @@ void PartialMap::markSteadyPeaks()
     }
 }
 
+// A region whose energy grew more than fourfold (6 dB) in one hop holds an onset. Its phase step
+// from bin to bin locates the onset in time; turning the moved region by its shift times that step
+// keeps the onset where it was, and all such regions together, instead of smearing it over the
+// frame.
+void PartialMap::findOnsets(const SpectrumPair* spectra, size_t count)
+{
+    constexpr float kOnsetGrowth = 4.0f;
+    for (size_t r = 0; r < count_; ++r) {
+        PartialRegion& region = regions_[r];
+        const size_t first = region.firstBin;
+        const size_t end = r + 1 < count_ ? regions_[r + 1].firstBin : binCount_;
+        float now = 0.0f, before = 0.0f;
+        for (size_t b = first; b < end; ++b) {
+            now += energy_[b];
+            before += previousEnergy_[b];
+        }
+        region.onset = now > kOnsetGrowth * before;
+        if (!region.onset)
+            continue;
+        Complex step;
+        for (size_t s = 0; s < count; ++s) {
+            const Complex* x = spectra[s].current;
+            for (size_t b = first; b + 1 < end; ++b)
+                step += x[b + 1] * std::conj(x[b]);
+        }
+        region.phaseStep = std::arg(step);
+    }
+}
+
 // Each region moves from its partial's frequency to the mapped one. Its turn continues the turn of
 // the region that held the peak in the previous frame, advanced by the difference between the
 // output and input phase advance, so the output phase of the partial grows by exactly the mapped
@@ -264,7 +299,8 @@ void PartialMap::turnRegions(FrameTiming timing, const MapperSettings& settings)
         const double mapped = mapFrequency(f, settings);
         region.shift = static_cast<float>(size * mapped - 0.5 - static_cast<double>(region.sourceBin));
         const double advance = kTwoPi * fractionalCycles((mapped - f) * static_cast<double>(timing.outputAdvance));
-        region.phase = wrapPhase(previousPhase + advance);
+        region.phase = region.onset ? wrapPhase(static_cast<double>(region.shift) * region.phaseStep)
+                                    : wrapPhase(previousPhase + advance);
         const float phase = static_cast<float>(region.phase);
         region.turn = {std::cos(phase), std::sin(phase)};
     }

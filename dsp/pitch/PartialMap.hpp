@@ -69,6 +69,12 @@ struct PartialRegion {
     // The peak looks like one steady partial: the part of its lobe that reaches into the regions
     // beside it moves with it, not with them.
     bool steady = false;
+    // The region's energy rose steeply since the previous analysis: its phases start afresh from
+    // where the input places the onset in time, not from the previous frame.
+    bool onset = false;
+    // Phase step from one bin to the next across the region, -2 pi times the time of its content
+    // (relative to the frame's centre) over the transform size.
+    float phaseStep = 0.0f;
 };
 
 class PartialMap {
@@ -98,6 +104,7 @@ private:
     void locatePartials(const SpectrumPair* spectra, size_t count, FrameTiming timing);
     void splitRegions();
     void markSteadyPeaks();
+    void findOnsets(const SpectrumPair* spectra, size_t count);
     void turnRegions(FrameTiming timing, const MapperSettings& settings);
     void correctFormants(const MapperSettings& settings);
     void tabulateBinAdvance(float advance);
@@ -108,6 +115,7 @@ private:
     size_t fftSize_ = 0;
     bool identity_ = true;
     std::vector<float> energy_;
+    std::vector<float> previousEnergy_;
     WindowLobe lobe_;
     // The input with the lobes of steady peaks taken out of the regions beside them.
     std::vector<std::complex<float>> work_;
