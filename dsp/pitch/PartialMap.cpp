@@ -9,7 +9,6 @@ namespace {
 
 using Complex = std::complex<float>;
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 // A peak's true frequency lies within half a bin of its bin; a phase advance that says more than
 // one bin away comes from interference or change and is held at one bin.

@@ -159,7 +159,7 @@ TEST(PitchShifter, ShiftersRunTogetherGiveEachTheOutputItGivesAlone)
     struct Setup {
         double rate;
         float pitch, fine, formant;
-        int startAfterBlocks; // a reset here puts its frames on other samples and restarts with draws
+        int startAfterBlocks; // a reset here puts its frames on other samples and restarts them
     };
     const Setup setups[] = {{kRate, 5.0f, 0.0f, -5.0f, 0}, {kRate, 5.0f, 0.0f, 0.0f, 3}, {kRate, 0.0f, 0.0f, 3.0f, 0},
         {96000.0, -7.0f, 30.0f, 0.0f, 0}, {kRate, 0.0f, 0.0f, 0.0f, 7}};
