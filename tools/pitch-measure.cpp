@@ -31,21 +31,9 @@ constexpr double kClose[] = {220.0, 261.63};
 constexpr double kVowelF0 = 120.0;
 constexpr double kStereoRightRoot = 392.0;
 
-struct Resonance {
-    double hz, bandwidth;
-};
-constexpr Resonance kVowel[] = {{700.0, 80.0}, {1220.0, 90.0}, {2600.0, 120.0}};
-
 std::complex<double> vowelResponse(double hz)
 {
-    const std::complex<double> z = std::polar(1.0, -2.0 * tone::kPi * hz / kRate);
-    std::complex<double> h = 1.0;
-    for (const Resonance& r : kVowel) {
-        const double radius = std::exp(-tone::kPi * r.bandwidth / kRate);
-        const double angle = 2.0 * tone::kPi * r.hz / kRate;
-        h /= 1.0 - 2.0 * radius * std::cos(angle) * z + radius * radius * z * z;
-    }
-    return h;
+    return tone::vowelResponse(hz, kRate);
 }
 
 double peak(const std::vector<float>& x, size_t begin, size_t end);

@@ -1,6 +1,7 @@
 // Measurements of tones in double precision, for the pitch tests and the pitch report: the level
 // and precise frequency of a sinusoid (a Blackman-Harris windowed DTFT searched by golden section),
-// and the strongest line outside a set of expected ones (a zero-padded FFT of the same window).
+// the strongest line outside a set of expected ones (a zero-padded FFT of the same window), the
+// energy beside a line; and the envelope of the synthetic vowel both use.
 #pragma once
 
 #include <algorithm>
@@ -52,6 +53,24 @@ struct Line {
     double hz = 0.0;
     double amplitude = 0.0;
 };
+
+// A synthetic vowel's envelope: three two-pole resonators (700, 1220 and 2600 Hz, 80 to 120 Hz
+// wide) in cascade, their response at `hz` for a sample rate `rate`.
+inline std::complex<double> vowelResponse(double hz, double rate)
+{
+    struct Resonance {
+        double hz, bandwidth;
+    };
+    const Resonance resonances[] = {{700.0, 80.0}, {1220.0, 90.0}, {2600.0, 120.0}};
+    const std::complex<double> z = std::polar(1.0, -2.0 * kPi * hz / rate);
+    std::complex<double> h = 1.0;
+    for (const Resonance& r : resonances) {
+        const double radius = std::exp(-kPi * r.bandwidth / rate);
+        const double angle = 2.0 * kPi * r.hz / rate;
+        h /= 1.0 - 2.0 * radius * std::cos(angle) * z + radius * radius * z * z;
+    }
+    return h;
+}
 
 // A stretch of signal under a 4-term Blackman-Harris window (side lobes below -92 dB, main lobe
 // four bins of the stretch wide on either side).

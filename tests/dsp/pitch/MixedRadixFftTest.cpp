@@ -1,11 +1,11 @@
 // The mixed-radix complex transform against direct evaluation of the DFT in double precision.
 #include "dsp/pitch/MixedRadixFft.hpp"
+#include "tests/common/TestSignals.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -16,16 +16,6 @@ using cd = std::complex<double>;
 constexpr double kPi = 3.141592653589793;
 constexpr double kFloatEpsilon = 5.96e-8; // 2^-24
 
-std::vector<float> randomSignal(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (float& v : x)
-        v = dist(rng);
-    return x;
-}
-
 TEST(MixedRadixFft, MatchesDirectComplexDftAndRejectsOtherOddFactors)
 {
     for (size_t size : {1, 2, 3, 4, 5, 6, 8, 10, 12, 20, 24, 32, 40, 64, 96, 128, 160, 512, 1536})
@@ -34,7 +24,7 @@ TEST(MixedRadixFft, MatchesDirectComplexDftAndRejectsOtherOddFactors)
             MixedRadixFft fft;
             fft.resize(size);
             fft.useWideKernels(wide);
-            const std::vector<float> re = randomSignal(size, 3), im = randomSignal(size, 4);
+            const std::vector<float> re = testsig::noise(size, 1.0, 3), im = testsig::noise(size, 1.0, 4);
             for (double sign : {-1.0, 1.0}) {
                 std::vector<float> outRe(size), outIm(size);
                 if (sign < 0)
