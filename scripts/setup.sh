@@ -12,6 +12,8 @@ packages=(
   libsndfile1-dev sox
   # tests and benchmarks (FFTW and Rubber Band are benchmark references only)
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev librubberband-dev
+  # the pitch report's peer column (scripts/pitch-report.sh; a reference only)
+  rubberband-cli
   # editor screenshots and input tests under a virtual display
   xvfb xauth imagemagick xdotool
   # host tests: the patch tool for the framework fixes, a German locale for the chunk test, JUCE
