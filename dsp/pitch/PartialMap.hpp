@@ -9,6 +9,7 @@
 
 #include "dsp/pitch/FormantEnvelope.hpp"
 #include "dsp/pitch/FundamentalEstimator.hpp"
+#include "dsp/pitch/RegionMover.hpp"
 #include "dsp/pitch/WindowLobe.hpp"
 
 #include <complex>
@@ -108,8 +109,6 @@ private:
     void turnRegions(FrameTiming timing, const MapperSettings& settings);
     void correctFormants(const MapperSettings& settings);
     void tabulateBinAdvance(float advance);
-    void takeLobesApart(const std::complex<float>* input);
-    void applyRegion(size_t r, const std::complex<float>* input, std::complex<float>* output);
 
     size_t binCount_ = 0;
     size_t fftSize_ = 0;
@@ -117,11 +116,7 @@ private:
     std::vector<float> energy_;
     std::vector<float> previousEnergy_;
     WindowLobe lobe_;
-    // The input with the lobes of steady peaks taken out of the regions beside them.
-    std::vector<std::complex<float>> work_;
-    const std::complex<float>* spillInput_ = nullptr;
-    // One region's source bins with a zero on either side.
-    std::vector<std::complex<float>> line_;
+    RegionMover mover_;
     // e^(-i 2 pi f(b) d): turns back the advance of each bin's centre over d = binAdvanceFor_.
     std::vector<std::complex<float>> binAdvance_;
     float binAdvanceFor_ = -1.0f;
