@@ -4,9 +4,9 @@
 //   pitch-measure NAME SEMITONES INPUT.wav OUTPUT.wav
 // Signals are 5 s at 48 kHz; figures come from the steady part between 1 and 4 s, the output taken
 // as aligned with the input.
-#include "AudioFile.hpp"
-#include "AudioFileWriter.hpp"
 #include "tests/common/ToneMeasures.hpp"
+#include "tools/AudioFile.hpp"
+#include "tools/AudioFileWriter.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Pitch on all three strips of the engine: what is only in one input channel stays in that output
 // channel, because the mid and side shifters move every partial identically.
-#include "ParameterModel.hpp"
 #include "dsp/engine/MidSideEngine.hpp"
+#include "plugin/model/ParameterModel.hpp"
 #include "tests/common/ToneMeasures.hpp"
 
 #include <gtest/gtest.h>
