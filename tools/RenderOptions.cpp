@@ -24,8 +24,8 @@ Renders INPUT through the Mirrafex engine into OUTPUT (.wav: 32-bit float, .flac
   -t, --tail SECONDS            render this much silence after the input (default 0)
   -c, --compensate              drop the plug-in's latency so output frame n lines up with input
                                 frame n; the output then has input length + tail
-      --seed N                  seed for the pitch shifter's random generator (reproducible renders;
-                                without it the plug-in's non-deterministic seed is used)
+      --seed N                  accepted for older scripts; renders are reproducible without it
+                                (the pitch shifter draws no random numbers)
   -q, --quiet                   no progress display
       --list-params             print one line per parameter: index, symbol, name, unit, min, max,
                                 default (tab-separated), then exit
