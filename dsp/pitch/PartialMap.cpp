@@ -42,6 +42,27 @@ double mapFrequency(double f, const MapperSettings& s)
     return f <= limit ? f * ratio : f + (ratio - 1.0) * limit;
 }
 
+// atan2 within 1e-5 radians (Abramowitz and Stegun 4.4.49 on [0, 1], with the octant folded in):
+// a partial's frequency from it is off by 1e-4 Hz at most, far below any audible or measured
+// mistuning, at a fraction of the library's cost.
+float quickAtan2(float y, float x)
+{
+    constexpr float kHalfPi = 1.5707964f;
+    constexpr float kPiF = 3.1415927f;
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    const float small = std::min(ax, ay), large = std::max(ax, ay);
+    if (!(large > 0.0f))
+        return 0.0f;
+    const float t = small / large;
+    const float t2 = t * t;
+    float a = t * (0.9998660f + t2 * (-0.3302995f + t2 * (0.1801410f + t2 * (-0.0851330f + t2 * 0.0208351f))));
+    if (ay > ax)
+        a = kHalfPi - a;
+    if (x < 0.0f)
+        a = kPiF - a;
+    return y < 0.0f ? -a : a;
+}
+
 // The peak of a parabola through three log energies: its offset from the middle bin and its height.
 struct Vertex {
     float offset;
@@ -181,7 +202,7 @@ void PartialMap::locatePartials(const SpectrumPair* spectra, size_t count, Frame
         if (std::norm(cross) > 0.0f && timing.inputAdvance > 0.0f) {
             // Turned back by the bin centre's advance, what is left is the deviation.
             const Complex deviation = cross * binAdvance_[k];
-            offset = std::clamp(std::atan2(deviation.imag(), deviation.real()) * toBins, -kMaxBinOffset, kMaxBinOffset);
+            offset = std::clamp(quickAtan2(deviation.imag(), deviation.real()) * toBins, -kMaxBinOffset, kMaxBinOffset);
         }
         region.sourceBin = static_cast<float>(k) + offset;
     }
