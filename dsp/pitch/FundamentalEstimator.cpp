@@ -108,7 +108,7 @@ float FundamentalEstimator::estimate()
     std::sort(lines_, lines_ + lineCount_,
         [](const SpectralLine& a, const SpectralLine& b) { return a.logEnergy > b.logEnergy; });
     for (size_t i = 0; i < lineCount_; ++i) {
-        lines_[i].amplitude = std::exp(0.5f * (lines_[i].logEnergy - lines_[0].logEnergy));
+        lines_[i].amplitude = static_cast<float>(std::exp(0.5 * double(lines_[i].logEnergy - lines_[0].logEnergy)));
         lines_[i].hzPower = 1.0f / std::sqrt(lines_[i].hz);
     }
     const float loudest = lines_[0].amplitude;

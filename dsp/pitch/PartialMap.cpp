@@ -1,5 +1,7 @@
 #include "dsp/pitch/PartialMap.hpp"
 
+#include "dsp/common/DspMath.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,6 @@ namespace {
 
 using Complex = std::complex<float>;
 
-constexpr double kTwoPi = 6.283185307179586;
 // A peak's true frequency lies within half a bin of its bin; a phase advance that says more than
 // one bin away comes from interference or change and is held at one bin.
 constexpr float kMaxBinOffset = 1.0f;
@@ -193,7 +194,7 @@ void PartialMap::locatePartials(const SpectrumPair* spectra, size_t count, Frame
         const float below = k > 0 ? energy_[k - 1] : 0.0f;
         const float above = k + 1 < binCount_ ? energy_[k + 1] : 0.0f;
         const Vertex vertex = parabolaVertex(
-            std::log(below + kEnergyFloor), std::log(energy_[k] + kEnergyFloor), std::log(above + kEnergyFloor));
+            stableLog(below + kEnergyFloor), stableLog(energy_[k] + kEnergyFloor), stableLog(above + kEnergyFloor));
         region.logEnergy = vertex.height;
         Complex cross;
         for (size_t s = 0; s < count; ++s)
@@ -291,7 +292,7 @@ void PartialMap::findOnsets(const SpectrumPair* spectra, size_t count)
             for (size_t b = first; b + 1 < end; ++b)
                 step += x[b + 1] * std::conj(x[b]);
         }
-        region.phaseStep = std::arg(step);
+        region.phaseStep = static_cast<float>(std::atan2(double(step.imag()), double(step.real())));
     }
 }
 
@@ -314,8 +315,9 @@ void PartialMap::turnRegions(FrameTiming timing, const MapperSettings& settings)
         const double advance = kTwoPi * fractionalCycles((mapped - f) * static_cast<double>(timing.outputAdvance));
         region.phase = region.onset ? wrapPhase(static_cast<double>(region.shift) * region.phaseStep)
                                     : wrapPhase(previousPhase + advance);
-        const float phase = static_cast<float>(region.phase);
-        region.turn = {std::cos(phase), std::sin(phase)};
+        // Transcendental functions in double, rounded to float: the float versions of the Linux and
+        // Windows C runtimes differ in the last bit, and the two builds must render the same samples.
+        region.turn = {static_cast<float>(std::cos(region.phase)), static_cast<float>(std::sin(region.phase))};
     }
 }
 
@@ -346,7 +348,7 @@ void PartialMap::correctFormants(const MapperSettings& settings)
         if (source >= 0.0f) {
             const float logGain = envelope_.logEnergyAt(size * source, wantedSegment)
                 - envelope_.logEnergyAt(region.sourceBin + 0.5f, ownSegment);
-            gain = std::exp(0.5f * std::min(logGain, kMaxFormantLogGain));
+            gain = static_cast<float>(std::exp(0.5 * double(std::min(logGain, kMaxFormantLogGain))));
         }
         region.turn *= gain;
     }
