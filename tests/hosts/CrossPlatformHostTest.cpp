@@ -7,11 +7,6 @@
 // The cross build runs this program (built natively) and names the Windows host and plug-in in the
 // environment: MIRRAFEX_WINDOWS_HOST, MIRRAFEX_WINDOWS_VST3 (the module inside the bundle, as JUCE
 // on Windows wants it), MIRRAFEX_CROSS_TEST_DIR for the files, and wine's own WINEPREFIX.
-//
-// The Pitch effect seeds its random generator from the operating system, and no host can set the
-// seed. It draws from it only in the first frame after a reset or after silence, which here holds no
-// signal, so its renders do not depend on the seed; a Pitch row first checks that on Linux (two
-// renders, two seeds) and is skipped, not compared, should that no longer hold.
 #include "tests/hosts/HostTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -117,7 +112,6 @@ Stereo render(const Host& host, const std::string& output, const std::string& ex
 struct Setting {
     const char* name;
     std::vector<std::string> values; // "Parameter Name=normalized"
-    bool seeded = false; // renders may depend on the pitch shifter's random seed
 };
 
 // Every effect type in all three strips, once with the two sides set alike (the engine
@@ -143,8 +137,8 @@ std::vector<std::string> pitchEverywhere(bool linked)
 const Setting kSettings[] = {
     {"off_linked", {"Mid Volume=0.45", "Side L Volume=0.4", "Side R Volume=0.4"}},
     {"off_unlinked", {"Mid Volume=0.45", "Side L Volume=0.4", "Side R Volume=0.6", "Link Side L-R=0"}},
-    {"pitch_linked", pitchEverywhere(true), true},
-    {"pitch_unlinked", pitchEverywhere(false), true},
+    {"pitch_linked", pitchEverywhere(true)},
+    {"pitch_unlinked", pitchEverywhere(false)},
     {"filter_linked", effectEverywhere("Filter", "0.3333333", "Filter Cutoff", true)},
     {"filter_unlinked", effectEverywhere("Filter", "0.3333333", "Filter Cutoff", false)},
     {"amp_linked", effectEverywhere("Amp", "0.5", "Amp Drive", true)},
@@ -194,11 +188,6 @@ TEST_P(CrossPlatformSettings, BothPlatformsRenderAndSaveTheSame)
     const std::string prefix = workPath(std::string(setting.name));
     const Host& windows = windowsHost();
     const Host& native = linuxHost();
-    if (setting.seeded
-        && render(native, prefix + "-seed-a.wav", settingOptions(setting))
-            != render(native, prefix + "-seed-b.wav", settingOptions(setting)))
-        GTEST_SKIP() << "these settings render differently with each random seed, which no host can set";
-
     const Stereo onWindows = render(windows, prefix + "-windows.wav",
         settingOptions(setting) + " --save-state " + quoted(windows.path(prefix + "-windows.state")));
     const Stereo onLinux = render(
