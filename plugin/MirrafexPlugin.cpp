@@ -1,8 +1,11 @@
 #include "plugin/MirrafexPlugin.hpp"
 
 #include "dsp/engine/SubBlocks.hpp"
+#include "plugin/link/InstanceRegistry.hpp"
 #include "plugin/model/ParameterModel.hpp"
 #include "plugin/model/StateSpecs.hpp"
+
+#include <cstring>
 
 START_NAMESPACE_DISTRHO
 
@@ -73,6 +76,12 @@ void MirrafexPlugin::setParameterValue(uint32_t index, float value)
         engine.params[index] = value;
 }
 
+void MirrafexPlugin::setState(const char* key, const char* value)
+{
+    if (key != nullptr && std::strcmp(key, mirrafex::kEditorLinkKey) == 0)
+        mirrafex::InstanceRegistry::offer(value, editorLink);
+}
+
 void MirrafexPlugin::activate()
 {
     prepareEngine(getSampleRate());
@@ -86,6 +95,7 @@ void MirrafexPlugin::sampleRateChanged(double newSampleRate)
 void MirrafexPlugin::prepareEngine(double sampleRate)
 {
     engine.prepare(sampleRate);
+    meters.prepare(sampleRate);
     lastReportedLatency = engine.latencySamples;
     setLatency(static_cast<uint32_t>(lastReportedLatency));
 }
@@ -103,6 +113,9 @@ void MirrafexPlugin::run(const float** inputs, float** outputs, uint32_t frames)
     mirrafex::forEachSubBlock(frames, [&](uint32_t offset, uint32_t count) {
         engine.process(
             inputs[0] + offset, inputs[1] + offset, outputs[0] + offset, outputs[1] + offset, static_cast<int>(count));
+        const float* strips[mirrafex::kNumChannels]
+            = {engine.stripOutput(0), engine.stripOutput(1), engine.stripOutput(2)};
+        meters.process(strips, outputs[0] + offset, outputs[1] + offset, static_cast<int>(count));
     });
     reportLatencyIfChanged();
 }

@@ -4,7 +4,11 @@
 
 #include "DistrhoPlugin.hpp"
 #include "dsp/engine/MidSideEngine.hpp"
+#include "dsp/meters/OutputMeters.hpp"
+#include "plugin/link/InstanceLink.hpp"
 #include "plugin/model/Version.hpp"
+
+#include <memory>
 
 START_NAMESPACE_DISTRHO
 
@@ -31,8 +35,9 @@ protected:
 
     float getParameterValue(uint32_t index) const override;
     void setParameterValue(uint32_t index, float value) override;
-    // The states belong to the editor; the DSP keeps no copy.
-    void setState(const char*, const char*) override { }
+    // The declared states belong to the editor; the DSP keeps no copy. The one undeclared key
+    // the editor sends asks for this instance's link.
+    void setState(const char* key, const char* value) override;
 
     void activate() override;
     void run(const float** inputs, float** outputs, uint32_t frames) override;
@@ -44,6 +49,8 @@ private:
 
     mirrafex::MidSideEngine engine;
     int32_t lastReportedLatency = 0;
+    std::shared_ptr<mirrafex::InstanceLink> editorLink = std::make_shared<mirrafex::InstanceLink>();
+    mirrafex::OutputMeters meters {editorLink->meters};
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MirrafexPlugin)
 };

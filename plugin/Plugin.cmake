@@ -23,7 +23,7 @@ dpf_add_plugin(Mirrafex
 
 # The framework includes DistrhoPluginInfo.h by its bare name; its folder holds nothing else.
 target_include_directories(Mirrafex PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/plugin/info)
-target_link_libraries(Mirrafex-dsp PUBLIC mirrafex_dsp)
+target_link_libraries(Mirrafex-dsp PUBLIC mirrafex_dsp mirrafex_link)
 target_link_libraries(Mirrafex-dsp PRIVATE mirrafex_warnings)
 target_link_libraries(Mirrafex-ui PUBLIC mirrafex_ui_logic)
 

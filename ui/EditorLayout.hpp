@@ -78,6 +78,17 @@ inline constexpr Element<Box> kSaveButton {{778.0f, 22.0f, 96.0f, 23.0f}, {778.0
 // window's corner, past the canvas when the window is wider or taller than 9 : 7.
 inline constexpr Element<Box> kResizeGrip {{872.0f, 671.0f, 13.0f, 13.0f}, {874.0f, 674.0f, kUnbounded, kUnbounded}};
 
+// Between the title and the preset box: undo and redo, the A/B switch (its two halves take the
+// pointer) and the button that copies the live set to the other.
+inline constexpr Element<Box> kUndoButton {{382.0f, 22.0f, 26.0f, 23.0f}, {382.0f, 20.0f, 26.0f, 27.0f}};
+inline constexpr Element<Box> kRedoButton {{410.0f, 22.0f, 26.0f, 23.0f}, {410.0f, 20.0f, 26.0f, 27.0f}};
+inline constexpr Box kCompareSwitch {446.0f, 22.0f, 60.0f, 23.0f};
+inline constexpr Element<Box> kCompareSetButtons[2] = {
+    {{446.0f, 22.0f, 30.0f, 23.0f}, {446.0f, 20.0f, 30.0f, 27.0f}},
+    {{476.0f, 22.0f, 30.0f, 23.0f}, {476.0f, 20.0f, 30.0f, 27.0f}},
+};
+inline constexpr Element<Box> kCopySetButton {{510.0f, 22.0f, 40.0f, 23.0f}, {510.0f, 20.0f, 40.0f, 27.0f}};
+
 // Global switch row.
 inline constexpr Element<Box> kInvertToggle {{490.0f, 63.0f, 66.0f, 18.0f}, {487.0f, 59.0f, 72.0f, 26.0f}};
 inline constexpr Element<Box> kAutoGainToggle {{782.0f, 63.0f, 92.0f, 18.0f}, {779.0f, 59.0f, 98.0f, 26.0f}};
@@ -108,6 +119,14 @@ inline constexpr Element<Circle> kKnobs[5] = {
     {{-52.0f, 584.0f, 22.0f}, {-52.0f, 584.0f, 26.0f}},
 };
 inline constexpr Element<Box> kOnSwitch {{42.0f, 574.0f, 50.0f, 20.0f}, {39.0f, 570.0f, 56.0f, 28.0f}};
+
+// Meters, shown while the plug-in instance sends readings; a click on one clears the peak holds.
+// Drawn: the bar; the caption sits left of it and the value right of it, inside the hit area.
+// The strip's output level at the foot of each panel, x relative to the panel's centre:
+inline constexpr Element<Box> kStripMeter {{-86.0f, 618.0f, 156.0f, 8.0f}, {-114.0f, 611.0f, 228.0f, 22.0f}};
+// In the global row, left of the side link's caption and right of the invert toggle:
+inline constexpr Element<Box> kCorrelationMeter {{64.0f, 67.0f, 170.0f, 9.0f}, {28.0f, 60.0f, 252.0f, 24.0f}};
+inline constexpr Element<Box> kBalanceMeter {{600.0f, 67.0f, 110.0f, 9.0f}, {572.0f, 60.0f, 202.0f, 24.0f}};
 
 // The effect list over a panel, x relative to the panel's centre; one row per effect type.
 inline constexpr Box kEffectListBox {-115.0f, 212.0f, 230.0f, 220.0f};
@@ -149,6 +168,13 @@ template <typename Visit> void forEachHitElement(Visit&& visit)
     visit("logo", kLogo);
     visit("preset box", kPresetBox);
     visit("save button", kSaveButton);
+    visit("undo button", kUndoButton);
+    visit("redo button", kRedoButton);
+    visit("A button", kCompareSetButtons[0]);
+    visit("B button", kCompareSetButtons[1]);
+    visit("copy set button", kCopySetButton);
+    visit("correlation meter", kCorrelationMeter);
+    visit("balance meter", kBalanceMeter);
     visit("resize grip", kResizeGrip);
     visit("invert toggle", kInvertToggle);
     visit("auto gain toggle", kAutoGainToggle);
@@ -162,6 +188,7 @@ template <typename Visit> void forEachHitElement(Visit&& visit)
         for (int slot = 0; slot < 5; ++slot)
             visit("knob slot " + std::to_string(slot) + panel, knob(slot, channel));
         visit("on switch" + panel, inPanel(kOnSwitch, channel));
+        visit("strip meter" + panel, inPanel(kStripMeter, channel));
         for (int row = 0; row < kNumEffectTypes; ++row)
             visit("effect list row " + std::to_string(row) + panel, inPanel(kEffectListRows, channel).row(row));
     }

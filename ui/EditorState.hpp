@@ -12,11 +12,23 @@
 
 namespace mirrafex {
 
+// What of the header the pointer is over (EditorState::hoverHeader).
+enum HeaderHover {
+    kHoverNone = 0,
+    kHoverPresetBox = 1,
+    kHoverSaveButton = 2,
+    kHoverUndo = 3,
+    kHoverRedo = 4,
+    kHoverSetA = 5,
+    kHoverSetB = 6,
+    kHoverCopySet = 7,
+};
+
 struct EditorState {
     // Hover, updated by pointer motion.
     int hoverKnob = -1;
     int hoverLinkButton = -1; // 0 sides, 1 mid-left, 2 mid-right
-    int hoverHeader = 0; // 0 none, 1 preset box, 2 save button
+    int hoverHeader = kHoverNone; // a HeaderHover
     int hoverEffectChannel = -1;
     int hoverEffectSegment = -1; // 0 left arrow, 1 name, 2 right arrow
     int hoverOnChannel = -1;

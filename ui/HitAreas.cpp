@@ -1,6 +1,7 @@
 #include "ui/HitAreas.hpp"
 
 #include "ui/EditorLayout.hpp"
+#include "ui/EditorState.hpp"
 #include "ui/KnobIds.hpp"
 
 #include <algorithm>
@@ -12,16 +13,6 @@ using namespace layout;
 bool HitAreas::logo(float x, float y)
 {
     return kLogo.hit.contains(x, y);
-}
-
-bool HitAreas::presetBox(float x, float y)
-{
-    return kPresetBox.hit.contains(x, y);
-}
-
-bool HitAreas::saveButton(float x, float y)
-{
-    return kSaveButton.hit.contains(x, y);
 }
 
 bool HitAreas::resizeGrip(float x, float y)
@@ -105,6 +96,36 @@ int HitAreas::presetListRow(float x, float y, int scroll, int entryCount)
     const int row = std::min(visible - 1, static_cast<int>((y - column.y) / kPresetListRows.pitch));
     const int index = scroll + row;
     return index >= 0 && index < entryCount ? index : -1;
+}
+
+int HitAreas::headerElement(float x, float y)
+{
+    if (kPresetBox.hit.contains(x, y))
+        return kHoverPresetBox;
+    if (kSaveButton.hit.contains(x, y))
+        return kHoverSaveButton;
+    if (kUndoButton.hit.contains(x, y))
+        return kHoverUndo;
+    if (kRedoButton.hit.contains(x, y))
+        return kHoverRedo;
+    if (kCompareSetButtons[0].hit.contains(x, y))
+        return kHoverSetA;
+    if (kCompareSetButtons[1].hit.contains(x, y))
+        return kHoverSetB;
+    if (kCopySetButton.hit.contains(x, y))
+        return kHoverCopySet;
+    return kHoverNone;
+}
+
+bool HitAreas::meter(float x, float y)
+{
+    if (kCorrelationMeter.hit.contains(x, y) || kBalanceMeter.hit.contains(x, y))
+        return true;
+    for (int channel = 0; channel < kNumChannels; ++channel) {
+        if (inPanel(kStripMeter, channel).hit.contains(x, y))
+            return true;
+    }
+    return false;
 }
 
 bool HitAreas::saveDialog(float x, float y)

@@ -16,8 +16,6 @@ enum class SaveDialogButton { kNone = 0, kCancel = 1, kSave = 2 };
 class HitAreas {
 public:
     static bool logo(float x, float y);
-    static bool presetBox(float x, float y);
-    static bool saveButton(float x, float y);
     static bool resizeGrip(float x, float y);
     static bool autoGain(float x, float y);
     static bool invert(float x, float y);
@@ -30,6 +28,10 @@ public:
     static int effectListRow(float x, float y, int channel);
     // Entry index under the point in the preset list, or -1.
     static int presetListRow(float x, float y, int scroll, int entryCount);
+    // Which of the header's elements the point is on (a HeaderHover); kHoverNone for none.
+    static int headerElement(float x, float y);
+    // Any meter: the three strips' and the two of the global row.
+    static bool meter(float x, float y);
     static bool saveDialog(float x, float y);
     static SaveDialogButton saveDialogButton(float x, float y);
 

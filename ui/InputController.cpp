@@ -35,13 +35,15 @@ bool isMixKnob(int id)
 
 } // namespace
 
-InputController::InputController(
-    EditorState& state, LinkedEditor& editor, PresetController& presets, EditorHost& host, WindowServices& window)
-    : state_(state)
-    , editor_(editor)
-    , presets_(presets)
-    , host_(host)
-    , window_(window)
+InputController::InputController(const Parts& parts)
+    : state_(parts.state)
+    , editor_(parts.editor)
+    , presets_(parts.presets)
+    , undo_(parts.undo)
+    , compare_(parts.compare)
+    , meters_(parts.meters)
+    , host_(parts.host)
+    , window_(parts.window)
 {
 }
 
@@ -76,6 +78,7 @@ bool InputController::release()
     } else if (state_.dragKnob >= 0) {
         editor_.endSlotEdit(state_.dragKnob);
         state_.dragKnob = -1;
+        undo_.endStep();
     } else {
         return false;
     }
@@ -103,8 +106,10 @@ bool InputController::press(float windowX, Point p)
         const int row = HitAreas::effectListRow(p.x, p.y, channel);
         state_.effectListChannel = -1;
         state_.effectListHover = -1;
-        if (row >= 0)
+        if (row >= 0) {
+            const UndoController::Scope step(undo_);
             editor_.setEffectType(channel, row);
+        }
         return handled();
     }
     if (state_.aboutOpen) {
@@ -121,17 +126,8 @@ bool InputController::press(float windowX, Point p)
 
 bool InputController::pressOnControls(float windowX, Point p)
 {
-    if (HitAreas::presetBox(p.x, p.y)) {
-        presets_.openPresetList();
-        state_.presetListScroll = 0;
-        state_.presetListHover = -1;
-        state_.presetListOpen = true;
-        return handled();
-    }
-    if (HitAreas::saveButton(p.x, p.y)) {
-        presets_.openSaveDialog();
-        return handled();
-    }
+    if (const int element = HitAreas::headerElement(p.x, p.y); element != kHoverNone)
+        return pressInHeader(element);
     if (HitAreas::resizeGrip(p.x, p.y)) {
         state_.resizing = true;
         state_.grabOffset = static_cast<float>(window_.windowWidth()) - windowX;
@@ -142,23 +138,32 @@ bool InputController::pressOnControls(float windowX, Point p)
             state_.effectListChannel = selector.channel;
             state_.effectListHover = -1;
         } else {
+            const UndoController::Scope step(undo_);
             editor_.stepEffectType(selector.channel, selector.segment == 0 ? -1 : 1);
         }
         return handled();
     }
     if (const int channel = HitAreas::onSwitch(p.x, p.y); channel >= 0) {
+        const UndoController::Scope step(undo_);
         editor_.toggleOn(channel);
         return handled();
     }
     if (const int link = HitAreas::linkButton(p.x, p.y); link >= 0) {
+        const UndoController::Scope step(undo_);
         editor_.setSwitch(link, editor_.value(link) > 0.5f ? 0.0f : 1.0f);
         return handled();
     }
     if (HitAreas::autoGain(p.x, p.y)) {
+        const UndoController::Scope step(undo_);
         editor_.setSwitch(kParamAutoGain, editor_.value(kParamAutoGain) > 0.5f ? 0.0f : 1.0f);
         return handled();
     }
+    if (meters_.shown() && HitAreas::meter(p.x, p.y)) {
+        meters_.requestHoldReset();
+        return handled();
+    }
     if (HitAreas::invert(p.x, p.y)) {
+        const UndoController::Scope step(undo_);
         // Invert acts only across a side link, so arming it links the sides as well.
         if (editor_.value(kParamInvertLr) > 0.5f && editor_.value(kParamLinkLr) > 0.5f) {
             editor_.setSwitch(kParamInvertLr, 0.0f);
@@ -173,6 +178,39 @@ bool InputController::pressOnControls(float windowX, Point p)
         return handled();
     }
     return false;
+}
+
+bool InputController::pressInHeader(int element)
+{
+    switch (element) {
+    case kHoverPresetBox:
+        presets_.openPresetList();
+        state_.presetListScroll = 0;
+        state_.presetListHover = -1;
+        state_.presetListOpen = true;
+        break;
+    case kHoverSaveButton:
+        presets_.openSaveDialog();
+        break;
+    case kHoverUndo:
+        undo_.undo();
+        break;
+    case kHoverRedo:
+        undo_.redo();
+        break;
+    case kHoverSetA:
+        compare_.switchTo(CompareSets::kSetA);
+        break;
+    case kHoverSetB:
+        compare_.switchTo(CompareSets::kSetB);
+        break;
+    case kHoverCopySet:
+        compare_.copyLiveToOther();
+        break;
+    default:
+        return false;
+    }
+    return handled();
 }
 
 void InputController::pressInSaveDialog(Point p)
@@ -195,6 +233,7 @@ void InputController::pressKnob(int id, float y)
         const int64_t previous = state_.lastClickTime;
         state_.lastClickTime = now;
         if (now - previous < kDoubleClickNanoseconds) {
+            const UndoController::Scope step(undo_);
             const SlotPositions start = editor_.slotPositions(slot);
             const ParamSpec& spec = editor_.slotSpec(slot, channel);
             editor_.beginSlotEdit(id);
@@ -212,6 +251,7 @@ void InputController::pressKnob(int id, float y)
     state_.dragLastY = y;
     state_.dragPosition = start[channel];
     state_.dragGroup = start;
+    undo_.beginStep(); // closed by the release
     editor_.beginSlotEdit(id);
 }
 
@@ -296,7 +336,7 @@ void InputController::hoverOverlay(Point p)
 
 void InputController::updateHover(Point p)
 {
-    const int header = HitAreas::presetBox(p.x, p.y) ? 1 : HitAreas::saveButton(p.x, p.y) ? 2 : 0;
+    const int header = HitAreas::headerElement(p.x, p.y);
     const int link = HitAreas::linkButton(p.x, p.y);
     const bool invert = HitAreas::invert(p.x, p.y) && link < 0;
     const bool autoGain = HitAreas::autoGain(p.x, p.y);
@@ -368,18 +408,39 @@ void InputController::wheelOnKnob(int id, int direction, unsigned modifiers)
     else if (slot == kSlotVolume)
         step = fine ? kVolumeFineWheelStep : kVolumeWheelStep;
     const SlotPositions start = editor_.slotPositions(slot);
+    // Wheel steps on one knob in quick succession undo together.
+    const UndoController::Scope undoStep(undo_, id, window_.monotonicNanoseconds());
     editor_.beginSlotEdit(id);
     editor_.setSlotPosition(slot, channel, start[channel] + direction * step, start);
     editor_.endSlotEdit(id);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Keyboard: only the save dialog takes keys.
+// Keyboard: the save dialog takes every key while it is open; otherwise only undo and redo.
 
-bool InputController::key(bool isPress, unsigned keyCode)
+bool InputController::key(bool isPress, unsigned keyCode, unsigned modifiers)
 {
-    if (!state_.saveDialogOpen)
+    if (state_.saveDialogOpen)
+        return saveDialogKey(isPress, keyCode);
+    return historyKey(isPress, keyCode, modifiers);
+}
+
+bool InputController::historyKey(bool isPress, unsigned keyCode, unsigned modifiers)
+{
+    const unsigned letter = keyCode >= 'A' && keyCode <= 'Z' ? keyCode - 'A' + 'a' : keyCode;
+    if ((modifiers & kControlModifier) == 0 || (letter != 'z' && letter != 'y'))
         return false;
+    if (!isPress)
+        return true;
+    if (letter == 'y' || (modifiers & kShiftModifier) != 0)
+        undo_.redo();
+    else
+        undo_.undo();
+    return handled();
+}
+
+bool InputController::saveDialogKey(bool isPress, unsigned keyCode)
+{
     if (!isPress)
         return true;
     switch (keyCode) {

@@ -216,10 +216,31 @@ void LinkedEditor::toggleOn(int channel)
     host_.repaint();
 }
 
+int LinkedEditor::sendTogether(const std::vector<ParameterValue>& values)
+{
+    std::vector<ParameterValue> changed;
+    for (const ParameterValue& v : values) {
+        if (v.index >= 0 && v.index < kNumParams && v.value != values_[v.index])
+            changed.push_back(v);
+    }
+    for (const ParameterValue& v : changed)
+        host_.editParameter(static_cast<uint32_t>(v.index), true);
+    for (const ParameterValue& v : changed)
+        storeAndSend(v.index, v.value);
+    for (const ParameterValue& v : changed)
+        host_.editParameter(static_cast<uint32_t>(v.index), false);
+    if (!changed.empty())
+        host_.repaint();
+    return static_cast<int>(changed.size());
+}
+
 void LinkedEditor::storeAndSend(int index, float value)
 {
+    const float before = values_[index];
     values_[index] = value;
     host_.setParameterValue(static_cast<uint32_t>(index), value);
+    if (observer_ != nullptr)
+        observer_->valueEdited(index, before, value);
 }
 
 } // namespace mirrafex

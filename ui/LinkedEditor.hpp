@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace mirrafex {
 
@@ -16,6 +17,18 @@ namespace mirrafex {
 using LinkVector = std::array<int, kNumChannels>;
 // Positions 0..1 of one slot in the three channels.
 using SlotPositions = std::array<float, kNumChannels>;
+
+struct ParameterValue {
+    int index;
+    float value;
+};
+
+// Told of every value the editor sends, with the value it replaced (undo records edits so).
+class EditObserver {
+public:
+    virtual ~EditObserver() = default;
+    virtual void valueEdited(int index, float before, float after) = 0;
+};
 
 class LinkedEditor {
 public:
@@ -54,12 +67,19 @@ public:
     void setEffectType(int channel, int type);
     void stepEffectType(int channel, int direction);
     void toggleOn(int channel);
+    // Several values as one edit: the gestures of every value that differs from the mirror
+    // begin, then those values are sent, then their gestures end. Returns how many were sent.
+    // Leaves the modified mark alone.
+    int sendTogether(const std::vector<ParameterValue>& values);
+
+    void setObserver(EditObserver* observer) { observer_ = observer; }
 
 private:
     void sendSlotGestures(int knob, bool started);
     void storeAndSend(int index, float value);
 
     EditorHost& host_;
+    EditObserver* observer_ = nullptr;
     std::array<float, kNumParams> values_ {};
     bool presetModified_ = false;
 };

@@ -8,9 +8,11 @@
 
 namespace mirrafex {
 
-PresetController::PresetController(EditorState& state, LinkedEditor& editor, EditorHost& host, WindowServices& window)
+PresetController::PresetController(
+    EditorState& state, LinkedEditor& editor, UndoController& undo, EditorHost& host, WindowServices& window)
     : state_(state)
     , editor_(editor)
+    , undo_(undo)
     , host_(host)
     , window_(window)
 {
@@ -38,6 +40,7 @@ void PresetController::loadPresetEntry(int index)
     if (!values)
         return; // removed since the list was filled
     const PresetValues cleaned = cleanPresetValues(*values);
+    const UndoController::Scope step(undo_);
     for (int i = 0; i < kNumParams; ++i)
         editor_.loadValue(i, cleaned[i]);
     setCurrentPreset(entry.name);

@@ -6,6 +6,7 @@
 #include "ui/EditorHost.hpp"
 #include "ui/EditorState.hpp"
 #include "ui/LinkedEditor.hpp"
+#include "ui/UndoController.hpp"
 #include "ui/WindowServices.hpp"
 
 namespace mirrafex {
@@ -15,10 +16,12 @@ inline constexpr const char* kCouldNotWriteMessage = "COULD NOT WRITE THE PRESET
 
 class PresetController {
 public:
-    PresetController(EditorState& state, LinkedEditor& editor, EditorHost& host, WindowServices& window);
+    PresetController(
+        EditorState& state, LinkedEditor& editor, UndoController& undo, EditorHost& host, WindowServices& window);
 
     // The six factory presets, then the user's in byte order of their names.
     void openPresetList();
+    // One undo step, name included.
     void loadPresetEntry(int index);
     void openSaveDialog();
     void savePreset();
@@ -28,6 +31,7 @@ private:
 
     EditorState& state_;
     LinkedEditor& editor_;
+    UndoController& undo_;
     EditorHost& host_;
     WindowServices& window_;
 };

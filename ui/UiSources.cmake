@@ -9,7 +9,7 @@ target_link_libraries(mirrafex_presets PUBLIC mirrafex_model PRIVATE mirrafex_wa
 
 file(GLOB MIRRAFEX_UI_LOGIC_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_library(mirrafex_ui_logic STATIC ${MIRRAFEX_UI_LOGIC_SOURCES})
-target_link_libraries(mirrafex_ui_logic PUBLIC mirrafex_model mirrafex_presets PRIVATE mirrafex_warnings)
+target_link_libraries(mirrafex_ui_logic PUBLIC mirrafex_model mirrafex_presets mirrafex_link PRIVATE mirrafex_warnings)
 
 file(GLOB MIRRAFEX_UI_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/window/*.cpp)
 # The framework's targets do not carry the project's warning flags; give them to our files.

@@ -24,6 +24,9 @@ public:
     ChannelStrip& strip(int block) { return strips_[block]; }
     const ChannelStrip& strip(int block) const { return strips_[block]; }
     float sidesLinkAmount() const { return sidesLinkAmount_; }
+    // A strip's mono output of the last sub-block, by block (0 Side L, 1 Mid, 2 Side R); read by
+    // the meters after process returns.
+    const float* stripOutput(int block) const { return block == 1 ? midOut_ : block == 0 ? sideLOut_ : sideROut_; }
 
     // Raw parameter values, stored unclamped; every reader interprets them.
     float params[kNumParams];

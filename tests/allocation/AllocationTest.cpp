@@ -1,6 +1,7 @@
 // The audio path must never allocate: this program replaces the global allocator with a
 // counting one and runs the engine through every effect and every type switch.
 #include "dsp/engine/MidSideEngine.hpp"
+#include "dsp/meters/OutputMeters.hpp"
 #include "plugin/model/ParameterModel.hpp"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,46 @@ TEST(AudioPath, NeverAllocatesAfterPrepare)
     runBlocks(engine, 100, 256);
     gCounting = false;
     EXPECT_EQ(gAllocations.load(), 0);
+}
+
+// The meters measure after the engine on the audio thread while an editor watches them:
+// readings, hold resets and the editor going and coming allocate nothing either.
+TEST(AudioPath, MetersNeverAllocate)
+{
+    MidSideEngine engine;
+    engine.prepare(48000.0);
+    engine.params[findParameterBySymbol("mid_effect")] = 4.0f;
+    engine.params[findParameterBySymbol("side_l_effect")] = 5.0f;
+    MeterExchange exchange;
+    OutputMeters meters(exchange);
+    meters.prepare(48000.0);
+    exchange.addViewer();
+    static float inL[kMaxSubBlock], inR[kMaxSubBlock], outL[kMaxSubBlock], outR[kMaxSubBlock];
+
+    gAllocations = 0;
+    gCounting = true;
+    for (int b = 0; b < 1500; ++b) {
+        const int frames = b % 3 == 0 ? 256 : 197;
+        for (int i = 0; i < frames; ++i) {
+            inL[i] = 0.3f * static_cast<float>((b * 31 + i * 7) % 23) / 23.0f - 0.15f;
+            inR[i] = 0.2f * static_cast<float>((b * 17 + i * 5) % 19) / 19.0f - 0.1f;
+        }
+        engine.process(inL, inR, outL, outR, frames);
+        const float* strips[kNumChannels] = {engine.stripOutput(0), engine.stripOutput(1), engine.stripOutput(2)};
+        meters.process(strips, outL, outR, frames);
+        if (b % 200 == 0)
+            exchange.requestHoldReset();
+        if (b == 700)
+            exchange.removeViewer();
+        if (b == 900)
+            exchange.addViewer();
+    }
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    MeterReadings readings;
+    uint32_t sequence = 0;
+    EXPECT_TRUE(exchange.read(readings, sequence));
+    EXPECT_GT(readings.stripRms[1], 0.0f);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace mirrafex {
@@ -20,7 +21,64 @@ TEST(EditorLayout, EveryHitAreaCoversTheShapeDrawnForIt)
         EXPECT_TRUE(element.hit.covers(element.drawn)) << name;
         ++checked;
     });
-    EXPECT_EQ(checked, 5 + 3 + 3 * (1 + 3 + 5 + 1 + kNumEffectTypes) + layout::kMaxVisiblePresetRows + 3);
+    EXPECT_EQ(checked, 5 + 7 + 3 + 3 * (1 + 3 + 5 + 1 + 1 + kNumEffectTypes) + layout::kMaxVisiblePresetRows + 3);
+}
+
+bool overlap(const Box& a, const Box& b)
+{
+    return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
+}
+bool overlap(const Box& box, const Circle& circle)
+{
+    const float nearestX = std::clamp(circle.cx, box.x, box.right());
+    const float nearestY = std::clamp(circle.cy, box.y, box.bottom());
+    return circle.contains(nearestX, nearestY);
+}
+bool overlap(const Circle& circle, const Box& box)
+{
+    return overlap(box, circle);
+}
+bool overlap(const Circle& a, const Circle& b)
+{
+    const float dx = a.cx - b.cx;
+    const float dy = a.cy - b.cy;
+    return dx * dx + dy * dy <= (a.r + b.r) * (a.r + b.r);
+}
+
+// Undo, redo, the A/B switch, its copy button and the meters were added around what was
+// placed before: none of them may take the pointer from another element, nor draw over one.
+// (The overlays lie over everything on purpose and are left out.)
+TEST(EditorLayout, AddedElementsTakeNothingFromTheOthers)
+{
+    const auto isAdded = [](const std::string& name) {
+        for (const char* added : {"undo", "redo", "A button", "B button", "copy set", "meter"}) {
+            if (name.find(added) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    const auto isOverlay = [](const std::string& name) {
+        for (const char* overlay : {"list row", "save dialog", "cancel button", "confirm save button"}) {
+            if (name.find(overlay) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    int pairs = 0;
+    layout::forEachHitElement([&](const std::string& added, const auto& a) {
+        if (!isAdded(added))
+            return;
+        layout::forEachHitElement([&](const std::string& other, const auto& b) {
+            // The A/B switch's two halves share their border; a press on it selects A.
+            const bool halves = added.find(" button") == 1 && other.find(" button") == 1;
+            if (other == added || isOverlay(other) || halves)
+                return;
+            EXPECT_FALSE(overlap(a.hit, b.hit)) << added << " and " << other;
+            EXPECT_FALSE(overlap(a.drawn, b.drawn)) << added << " and " << other;
+            ++pairs;
+        });
+    });
+    EXPECT_GT(pairs, 10 * 40);
 }
 
 TEST(EditorLayout, CoveringTakesTheWholeShape)

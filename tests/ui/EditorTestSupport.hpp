@@ -3,11 +3,14 @@
 #pragma once
 
 #include "tests/ui/presets/PresetTestSupport.hpp"
+#include "ui/CompareController.hpp"
 #include "ui/EditorHost.hpp"
 #include "ui/EditorState.hpp"
 #include "ui/InputController.hpp"
 #include "ui/LinkedEditor.hpp"
+#include "ui/MeterDisplay.hpp"
 #include "ui/PresetController.hpp"
+#include "ui/UndoController.hpp"
 #include "ui/WindowServices.hpp"
 
 #include <gtest/gtest.h>
@@ -106,8 +109,11 @@ protected:
     FakeWindow window;
     LinkedEditor editor {host};
     EditorState state;
-    PresetController presets {state, editor, host, window};
-    InputController input {state, editor, presets, host, window};
+    UndoController undo {editor, state, host};
+    CompareController compare {editor, state, host, undo};
+    MeterDisplay meters;
+    PresetController presets {state, editor, undo, host, window};
+    InputController input {{state, editor, presets, undo, compare, meters, host, window}};
 };
 
 } // namespace mirrafex::test

@@ -222,7 +222,8 @@ TEST(PresetRoundTrip, ANonAsciiNameIsSavedListedAndLoaded)
     test::FakeWindow window;
     LinkedEditor editor {host};
     EditorState state;
-    PresetController presets {state, editor, host, window};
+    UndoController undo {editor, state, host};
+    PresetController presets {state, editor, undo, host, window};
     const std::string name = "\xC3\x89t\xC3\xA9 \xE2\x98\x80 \xD0\x91\xD0\xB0\xD1\x81";
     editor.mirrorValue(key("mid_type"), 4.0f);
     editor.mirrorValue(key("mid_reverb_decay"), 3.7f);
@@ -235,7 +236,8 @@ TEST(PresetRoundTrip, ANonAsciiNameIsSavedListedAndLoaded)
 
     LinkedEditor fresh {host};
     EditorState freshState;
-    PresetController freshPresets {freshState, fresh, host, window};
+    UndoController freshUndo {fresh, freshState, host};
+    PresetController freshPresets {freshState, fresh, freshUndo, host, window};
     freshPresets.openPresetList();
     ASSERT_EQ(freshState.presetEntries.size(), 7u);
     EXPECT_EQ(freshState.presetEntries[6].name, name);

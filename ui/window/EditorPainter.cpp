@@ -3,6 +3,7 @@
 #include "ui/EditorGeometry.hpp"
 #include "ui/window/ChannelPainter.hpp"
 #include "ui/window/HeaderPainter.hpp"
+#include "ui/window/MeterPainter.hpp"
 #include "ui/window/OverlayPainter.hpp"
 #include "ui/window/SwitchRowPainter.hpp"
 
@@ -19,16 +20,30 @@ constexpr Rgb kFrameBottom {29, 31, 38};
 
 } // namespace
 
+EditorPainter::EditorPainter(NanoVG& vg, const EditorState& state, const LinkedEditor& editor,
+    const UndoController& undo, const MeterDisplay& meters)
+    : RegionPainter(vg, state, editor)
+    , undo_(undo)
+    , meters_(meters)
+{
+}
+
 void EditorPainter::paint()
 {
     paintBackground();
-    HeaderPainter(vg_, state_, editor_).paint();
+    HeaderPainter(vg_, state_, editor_, undo_).paint();
     paintResizeGrip();
     SwitchRowPainter switches(vg_, state_, editor_);
     switches.paint();
+    MeterPainter meters(vg_, state_, editor_, meters_);
+    if (meters_.shown())
+        meters.paintGlobalMeters();
     ChannelPainter channels(vg_, state_, editor_);
-    for (int channel = 0; channel < kNumChannels; ++channel)
+    for (int channel = 0; channel < kNumChannels; ++channel) {
         channels.paint(channel);
+        if (meters_.shown())
+            meters.paintStripMeter(channel);
+    }
     switches.paintMidLinkButtons();
     OverlayPainter overlays(vg_, state_, editor_);
     if (state_.effectListChannel >= 0 && state_.effectListChannel < kNumChannels)

@@ -19,12 +19,28 @@ constexpr Rgb kLogoHoverTop {52, 43, 128};
 constexpr Rgb kLogoHoverBottom {70, 59, 160};
 constexpr Rgb kLogoEdge {134, 122, 222};
 
+constexpr float kHalfPi = 1.57079633f;
+constexpr const char* kSetNames[CompareSets::kNumSets] = {"A", "B"};
+// "A -> B" and "B -> A" with a real arrow.
+constexpr const char* kCopyCaptions[CompareSets::kNumSets] = {"A \xE2\x86\x92 B", "B \xE2\x86\x92 A"};
+
 } // namespace
+
+HeaderPainter::HeaderPainter(
+    DGL_NAMESPACE::NanoVG& vg, const EditorState& state, const LinkedEditor& editor, const UndoController& undo)
+    : RegionPainter(vg, state, editor)
+    , undo_(undo)
+{
+}
 
 void HeaderPainter::paint()
 {
     paintLogo();
     paintTitle();
+    paintHistoryButton(kUndoButton.drawn, false, undo_.canUndo(), state_.hoverHeader == kHoverUndo);
+    paintHistoryButton(kRedoButton.drawn, true, undo_.canRedo(), state_.hoverHeader == kHoverRedo);
+    paintCompareSwitch();
+    paintCopySetButton();
     paintPresetBox();
     paintSaveButton();
     widgets_.drawDivider(26.0f, 874.0f, 57.0f);
@@ -63,10 +79,68 @@ void HeaderPainter::paintTitle()
     vg_.textLetterSpacing(0.0f);
 }
 
+// A button with a hooked arrow: pointing back for undo, mirrored for redo; dim when there is
+// nothing to undo or redo.
+void HeaderPainter::paintHistoryButton(const Box& button, bool redo, bool enabled, bool hovered)
+{
+    widgets_.drawButton(button.x, button.y, button.w, button.h, hovered && enabled, false);
+    vg_.save();
+    vg_.translate(button.x + button.w * 0.5f, button.y + button.h * 0.5f);
+    if (redo)
+        vg_.scale(-1.0f, 1.0f);
+    vg_.beginPath();
+    vg_.moveTo(-2.0f, -6.5f); // the head, pointing left
+    vg_.lineTo(-5.0f, -3.5f);
+    vg_.lineTo(-2.0f, -0.5f);
+    vg_.moveTo(-5.0f, -3.5f); // the shaft, turning back below
+    vg_.lineTo(1.0f, -3.5f);
+    vg_.arc(1.0f, 0.5f, 4.0f, -kHalfPi, kHalfPi, NanoVG::CW);
+    vg_.lineTo(-3.0f, 4.5f);
+    vg_.strokeColor(enabled ? rgba(kTextColor, hovered ? 1.0f : 0.8f) : rgba(kDimTextColor, 0.4f));
+    vg_.strokeWidth(1.5f);
+    vg_.lineCap(NanoVG::ROUND);
+    vg_.lineJoin(NanoVG::ROUND);
+    vg_.stroke();
+    vg_.restore();
+}
+
+// Two halves, the live set lit like a switched-on toggle.
+void HeaderPainter::paintCompareSwitch()
+{
+    const Box frame = kCompareSwitch;
+    widgets_.drawButton(frame.x, frame.y, frame.w, frame.h, false, false);
+    const int live = undo_.session().compare.live();
+    font();
+    align(kCentreMiddle);
+    vg_.fontSize(11.0f);
+    for (int set = 0; set < CompareSets::kNumSets; ++set) {
+        const Box half = kCompareSetButtons[set].drawn.inset(2.0f);
+        const bool hovered = state_.hoverHeader == (set == 0 ? kHoverSetA : kHoverSetB);
+        if (set == live)
+            fillRoundedRectGradient(half, 3.5f, rgba(kToggleOnTop), rgba(kToggleOnBottom));
+        else if (hovered)
+            fillRoundedRect(half, 3.5f, rgba(kWhite, 0.08f));
+        fillText(rgba(set == live ? kToggleOnText : hovered ? kTextColor : kDimTextColor));
+        text(half.x + half.w * 0.5f, half.y + half.h * 0.5f + 0.5f, kSetNames[set]);
+    }
+}
+
+void HeaderPainter::paintCopySetButton()
+{
+    const Box button = kCopySetButton.drawn;
+    const bool hovered = state_.hoverHeader == kHoverCopySet;
+    widgets_.drawButton(button.x, button.y, button.w, button.h, hovered, false);
+    font();
+    align(kCentreMiddle);
+    vg_.fontSize(10.0f);
+    fillText(rgba(kTextColor, hovered ? 1.0f : 0.8f));
+    text(button.x + button.w * 0.5f, button.y + 12.0f, kCopyCaptions[undo_.session().compare.live()]);
+}
+
 void HeaderPainter::paintPresetBox()
 {
     const Box box = kPresetBox.drawn;
-    const bool hovered = state_.hoverHeader == 1;
+    const bool hovered = state_.hoverHeader == kHoverPresetBox;
     fillRoundedRect(box, 5.0f, rgba(kFieldColor));
     strokeRoundedRect(
         box.x + 0.5f, box.y + 1.0f, box.w - 1.0f, box.h - 1.0f, 4.5f, rgba(kWhite, hovered ? 0.30f : 0.12f));
@@ -96,7 +170,7 @@ void HeaderPainter::paintPresetBox()
 void HeaderPainter::paintSaveButton()
 {
     const Box button = kSaveButton.drawn;
-    const bool hovered = state_.hoverHeader == 2;
+    const bool hovered = state_.hoverHeader == kHoverSaveButton;
     widgets_.drawButton(button.x, button.y, button.w, button.h, hovered, false);
     font();
     align(kCentreMiddle);

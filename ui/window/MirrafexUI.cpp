@@ -17,8 +17,11 @@ MirrafexUI::MirrafexUI()
     : UI(static_cast<uint>(kDesignWidth), static_cast<uint>(kDesignHeight), false)
     , host_(*this)
     , editor_(host_)
-    , presets_(state_, editor_, host_, host_)
-    , input_(state_, editor_, presets_, host_, host_)
+    , undo_(editor_, state_, host_)
+    , compare_(editor_, state_, host_, undo_)
+    , presets_(state_, editor_, undo_, host_, host_)
+    , input_({state_, editor_, presets_, undo_, compare_, meters_, host_, host_})
+    , instance_(host_, InstanceConnection::newToken())
 {
     const double sf = scaleFactor();
     setGeometryConstraints(
@@ -33,17 +36,26 @@ double MirrafexUI::scaleFactor() const
     return SizePersistence::effectiveScaleFactor(getScaleFactor());
 }
 
-int64_t MirrafexUI::WindowHost::monotonicNanoseconds() const
+namespace {
+
+int64_t steadyNanoseconds()
 {
-    if (eventClock.hasTime())
-        return eventClock.nanoseconds();
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
+} // namespace
+
+int64_t MirrafexUI::WindowHost::monotonicNanoseconds() const
+{
+    if (eventClock.hasTime())
+        return eventClock.nanoseconds();
+    return steadyNanoseconds();
+}
+
 bool MirrafexUI::onKeyboard(const KeyboardEvent& event)
 {
-    return input_.key(event.press, event.key);
+    return input_.key(event.press, event.key, event.mod);
 }
 
 bool MirrafexUI::onCharacterInput(const CharacterInputEvent& event)
@@ -75,7 +87,7 @@ void MirrafexUI::onNanoDisplay()
     save();
     translate(canvas.offsetX(), canvas.offsetY());
     scale(canvas.scale(), canvas.scale());
-    EditorPainter(*this, state_, editor_).paint();
+    EditorPainter(*this, state_, editor_, undo_, meters_).paint();
     restore();
 }
 
@@ -105,6 +117,30 @@ void MirrafexUI::uiIdle()
         setSize(static_cast<uint>(action.size.width), static_cast<uint>(action.size.height));
     else if (action.kind == SizeIdleAction::kStoreState)
         setState(kScaleState.key, action.state.c_str());
+    followInstance();
+}
+
+// Finds the plug-in instance after opening, settles where the undo history and the A/B sets
+// live, and shows each new meter reading that changes what the meters draw.
+void MirrafexUI::followInstance()
+{
+    if (!undo_.stepOpen() && instance_.poll(steadyNanoseconds()))
+        undo_.useSession(instance_.adoptSession(undo_.sharedSession()));
+    if (!instance_.linked())
+        return;
+    if (!meters_.shown()) {
+        meters_.setShown(true);
+        repaint();
+    }
+    if (meters_.takeHoldResetRequest())
+        instance_.requestHoldReset();
+    MeterReadings readings;
+    uint32_t number = 0;
+    if (instance_.readMeters(readings, number) && number != shownMeterReading_) {
+        shownMeterReading_ = number;
+        if (meters_.update(readings))
+            repaint();
+    }
 }
 
 END_NAMESPACE_DISTRHO

@@ -1,18 +1,24 @@
 // The plug-in's editor window: a 900 x 700 design canvas scaled uniformly into a resizable
 // window. It mirrors the parameter values, persists its size through the state "ui_scale" and
 // paints through EditorPainter; input goes to InputController, edits out through LinkedEditor,
-// preset actions through PresetController.
+// preset actions through PresetController, undo and A/B through UndoController and
+// CompareController. At idle it looks for its plug-in instance (InstanceConnection), keeps its
+// undo history and A/B sets there and shows the instance's meters.
 #pragma once
 
 #include "DistrhoUI.hpp"
 
+#include "ui/CompareController.hpp"
 #include "ui/EditorHost.hpp"
 #include "ui/EditorState.hpp"
 #include "ui/EventClock.hpp"
 #include "ui/InputController.hpp"
+#include "ui/InstanceConnection.hpp"
 #include "ui/LinkedEditor.hpp"
+#include "ui/MeterDisplay.hpp"
 #include "ui/PresetController.hpp"
 #include "ui/SizePersistence.hpp"
+#include "ui/UndoController.hpp"
 #include "ui/WindowServices.hpp"
 
 START_NAMESPACE_DISTRHO
@@ -23,6 +29,7 @@ public:
 
     // Lets a test host show states (an open overlay, a drag) without driving the pointer.
     mirrafex::EditorState& editorState() { return state_; }
+    mirrafex::UndoController& undoController() { return undo_; }
 
 protected:
     bool onKeyboard(const KeyboardEvent& event) override;
@@ -66,13 +73,19 @@ private:
     };
 
     double scaleFactor() const;
+    void followInstance();
 
     WindowHost host_;
     mirrafex::LinkedEditor editor_;
     mirrafex::EditorState state_;
+    mirrafex::UndoController undo_;
+    mirrafex::CompareController compare_;
+    mirrafex::MeterDisplay meters_;
     mirrafex::PresetController presets_;
     mirrafex::InputController input_;
     mirrafex::SizePersistence size_;
+    mirrafex::InstanceConnection instance_;
+    uint32_t shownMeterReading_ = 0;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MirrafexUI)
 };

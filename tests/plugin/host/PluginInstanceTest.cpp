@@ -6,7 +6,9 @@
 
 #include "DistrhoPluginInternal.hpp"
 #include "dsp/engine/MidSideEngine.hpp"
+#include "plugin/link/InstanceRegistry.hpp"
 
+#include <cmath>
 #include <vector>
 
 START_NAMESPACE_DISTRHO
@@ -86,6 +88,48 @@ TEST(PluginInstance, EmptyRunLeavesOutputsUntouched)
     EXPECT_EQ(l, 7.0f);
     EXPECT_EQ(r, 9.0f);
     EXPECT_EQ(plugin.getLatency(), 5760u);
+}
+
+// The editor asks for the instance by a state key the plug-in does not declare: the instance
+// offers its link under the editor's token, the chunk a host saves does not change, and the
+// meters measure the strips only while the editor watches.
+TEST(PluginInstance, OffersItsLinkToTheEditorThatAsksAndMetersWhileWatched)
+{
+    PluginExporter plugin = makePlugin(48000.0);
+    plugin.setParameterValue(31, 3.0f); // Amp on the mid
+    plugin.activate();
+    EXPECT_FALSE(plugin.wantStateKey(mirrafex::kEditorLinkKey)) << "never stored or saved";
+    plugin.setState(mirrafex::kEditorLinkKey, "424242");
+    plugin.setState(mirrafex::kEditorLinkKey, "not a token");
+    const auto links = mirrafex::InstanceRegistry::find(424242);
+    ASSERT_EQ(links.size(), 1u);
+    mirrafex::MeterExchange& meters = links[0]->meters;
+
+    const uint32_t frames = 1024;
+    std::vector<float> inL(frames), inR(frames), outL(frames), outR(frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        inL[i] = inR[i] = 0.25f * static_cast<float>(std::sin(0.05 * i)); // a mono input: mid only
+    const float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    const auto runSeconds = [&](double seconds) {
+        for (int block = 0; block < static_cast<int>(seconds * 48000.0 / frames); ++block)
+            plugin.run(ins, outs, frames);
+    };
+    mirrafex::MeterReadings readings;
+    uint32_t sequence = 0;
+    runSeconds(0.5);
+    EXPECT_FALSE(meters.read(readings, sequence)) << "no editor watches: nothing measured";
+
+    meters.addViewer();
+    runSeconds(0.5 + 0.12); // past the plug-in's latency
+    ASSERT_TRUE(meters.read(readings, sequence));
+    EXPECT_NEAR(static_cast<double>(sequence), 0.62 * 30.0, 1.0);
+    EXPECT_GT(readings.stripRms[1], 0.01f) << "the mid strip plays";
+    EXPECT_EQ(readings.stripPeak[0], 0.0f) << "the sides are silent";
+    EXPECT_EQ(readings.stripPeak[2], 0.0f);
+    EXPECT_GT(readings.correlation, 0.99f) << "a mono output";
+    meters.removeViewer();
+    mirrafex::InstanceRegistry::withdraw(424242);
 }
 
 } // namespace
