@@ -7,13 +7,18 @@
 //   mirrafex-ui-harness [--scale SF] [--param INDEX=VALUE]... [--state KEY=VALUE]...
 //                       [--effect-list CHANNEL] [--about] [--drag-knob ID] [--host-size WxH]
 //                       [--preset-list ENTRIES] [--save-dialog NAME] [--save-message empty|unwritable]
+//                       [--meters calm|loud] [--history undo|both] [--live-set A|B] [--hover-header N]
 //                       [--shot FILE.ppm]
 //                       [--events FILE] [--interactive SECONDS --quit-file FILE]
+//
+// --meters plays the plug-in instance's part: it answers the editor's request for its instance
+// and publishes one fixed reading. --history gives the editor steps to undo (and one to redo).
 //
 // Event log lines: "begin INDEX", "end INDEX", "set INDEX VALUE" (%g), "state KEY=VALUE".
 
 #include "src/DistrhoUIInternal.hpp"
 
+#include "plugin/link/InstanceRegistry.hpp"
 #include "tests/ui/window/X11HostWindow.hpp"
 #include "ui/window/MirrafexUI.hpp"
 
@@ -47,6 +52,10 @@ struct Options {
     std::string saveDialogName;
     std::string saveMessage;
     bool saveDialog = false;
+    std::string meters;
+    std::string history;
+    int liveSet = 0;
+    int hoverHeader = 0;
     std::string shot;
     std::string eventLog;
     double interactiveSeconds = 0.0;
@@ -83,8 +92,41 @@ void onValue(void* ptr, uint32_t index, float value)
     ++recorder.values;
     recorder.write("set %u %g\n", index, static_cast<double>(value));
 }
+// The plug-in instance the editor finds when --meters is given.
+std::shared_ptr<mirrafex::InstanceLink> g_instance;
+
+float fromDb(float db)
+{
+    return std::pow(10.0f, db / 20.0f);
+}
+
+// Levels in dBFS by strip (Side L, Mid, Side R): RMS, peak, hold; then the output.
+mirrafex::MeterReadings meterPicture(const std::string& name)
+{
+    struct Picture {
+        float rms[3], peak[3], hold[3];
+        float correlation, midDb, sideDb;
+    };
+    const Picture calm {{-20.0f, -12.0f, -21.0f}, {-14.0f, -6.5f, -15.0f}, {-11.0f, -3.2f, -12.5f}, 0.62f, -12.0f,
+        -21.0f};
+    const Picture loud {{-9.0f, -4.0f, -30.0f}, {-3.0f, -0.5f, -24.0f}, {-1.5f, 0.8f, -18.0f}, -0.35f, -9.0f, -4.0f};
+    const Picture& p = name == "loud" ? loud : calm;
+    mirrafex::MeterReadings r;
+    for (int s = 0; s < 3; ++s) {
+        r.stripRms[s] = fromDb(p.rms[s]);
+        r.stripPeak[s] = fromDb(p.peak[s]);
+        r.stripHold[s] = fromDb(p.hold[s]);
+    }
+    r.correlation = p.correlation;
+    r.outputMidRms = fromDb(p.midDb);
+    r.outputSideRms = fromDb(p.sideDb);
+    return r;
+}
+
 void onState(void* ptr, const char* key, const char* value)
 {
+    if (g_instance != nullptr && std::strcmp(key, mirrafex::kEditorLinkKey) == 0)
+        mirrafex::InstanceRegistry::offer(value, g_instance);
     Recorder& recorder = *static_cast<Recorder*>(ptr);
     recorder.states.emplace_back(key, value);
     recorder.write("state %s=%s\n", key, value);
@@ -129,6 +171,14 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (arg == "--save-message") {
             options.saveMessage
                 = std::strcmp(next, "empty") == 0 ? mirrafex::kNameIsEmptyMessage : mirrafex::kCouldNotWriteMessage;
+        } else if (arg == "--meters") {
+            options.meters = next;
+        } else if (arg == "--history") {
+            options.history = next;
+        } else if (arg == "--live-set") {
+            options.liveSet = std::strcmp(next, "B") == 0 ? 1 : 0;
+        } else if (arg == "--hover-header") {
+            options.hoverHeader = std::atoi(next);
         } else if (arg == "--shot") {
             options.shot = next;
         } else if (arg == "--events") {
@@ -163,6 +213,22 @@ void showPresetOverlays(mirrafex::EditorState& state, const Options& options)
         state.saveNameSelected = options.saveMessage.empty();
         state.saveMessage = options.saveMessage;
     }
+}
+
+// Steps to undo (and, with "both", one to redo) and the live A/B set, for pictures.
+void showHistory(mirrafex::UndoController& undo, const Options& options)
+{
+    mirrafex::EditorSession& session = undo.session();
+    if (!options.history.empty()) {
+        for (int i = 0; i < 2; ++i) {
+            mirrafex::EditStep step;
+            step.changes.push_back({mirrafex::kParamAutoGain, 1.0f, 1.0f});
+            session.history.push(step);
+        }
+        if (options.history == "both")
+            session.history.stepBack();
+    }
+    session.compare.setLive(options.liveSet);
 }
 
 MirrafexUI* g_openedEditor = nullptr;
@@ -214,6 +280,10 @@ int run(const Options& options)
         std::fprintf(stderr, "no X display\n");
         return 2;
     }
+    if (!options.meters.empty()) {
+        g_instance = std::make_shared<mirrafex::InstanceLink>();
+        g_instance->meters.publish(meterPicture(options.meters));
+    }
     Recorder recorder;
     if (!options.eventLog.empty() && (recorder.log = std::fopen(options.eventLog.c_str(), "w")) == nullptr) {
         std::fprintf(stderr, "could not write %s\n", options.eventLog.c_str());
@@ -241,6 +311,8 @@ int run(const Options& options)
         editor.ui().editorState().aboutOpen = options.about;
         editor.ui().editorState().dragKnob = options.dragKnob;
         showPresetOverlays(editor.ui().editorState(), options);
+        showHistory(editor.ui().undoController(), options);
+        editor.ui().editorState().hoverHeader = options.hoverHeader;
         if (options.hostWidth > 0)
             host.resizeChild(options.hostWidth, options.hostHeight);
         editor.ui().repaint();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Drives the editor as a person would: under a private Xvfb server the embedding test host opens
 # it and logs every gesture, value and state it sends; real pointer, wheel and key events come
-# from xdotool. Checks: a knob drag moves its linked knob, a double click resets, the effect list
-# picks Reverb on a linked side, a preset with a non-ASCII name is saved (its file checked line
-# by line) and loaded back from the preset list.
+# from xdotool. Checks: a knob drag moves its linked knob, Ctrl+Z takes the drag back in the host
+# and Ctrl+Shift+Z brings it again, a double click resets, the effect list picks Reverb on a
+# linked side, a preset with a non-ASCII name is saved (its file checked line by line) and loaded
+# back from the preset list, and switching between the A and B sets sends their values.
 #
 #   tests/ui/window/input-e2e.sh BUILD_DIR
 #
@@ -81,6 +82,25 @@ check "the drag opens and closes a gesture on both linked knobs" \
 check "the dragged knob moved by the pointer's travel" test "$(last_value 13 "$work/drag.log")" = 35
 check "the linked knob moved the same way" test "$(last_value 67 "$work/drag.log")" = 35
 
+# 1b. Ctrl+Z takes the whole drag back in the host, both knobs inside gestures; Ctrl+Shift+Z
+#     brings it again. (The keys go to the editor under the pointer.)
+gesture_around() { # log, index, value: "begin I", then "set I V" before "end I"
+    awk -v i="$2" -v v="$3" '$0 == "begin " i { open = 1 } open && $0 == "set " i " " v { set = 1 }
+        $0 == "end " i { if (open && set) ok = 1; open = 0 } END { exit ok ? 0 : 1 }' "$1"
+}
+mark_log
+xdotool mousemove 450 420 sleep 0.2 key ctrl+z
+settle
+since_mark >"$work/undo.log"
+check "Ctrl+Z restores the dragged knob in the host" gesture_around "$work/undo.log" 13 20
+check "Ctrl+Z restores the linked knob in the host" gesture_around "$work/undo.log" 67 20
+mark_log
+xdotool key ctrl+shift+z
+settle
+since_mark >"$work/redo.log"
+check "Ctrl+Shift+Z brings the dragged knob back" gesture_around "$work/redo.log" 13 35
+check "Ctrl+Shift+Z brings the linked knob back" gesture_around "$work/redo.log" 67 35
+
 # 2. A double click resets RESO to its default on the clicked side; the linked side moves by the
 #    same amount.
 mark_log
@@ -146,6 +166,26 @@ check "loading turns it back on in one gesture" \
     bash -c "grep -A2 -x 'begin 33' '$work/load.log' | tail -2 | tr '\n' '|' | grep -qx 'set 33 1|end 33|'"
 check "loading names the preset" test "$(grep '^state preset_name=' "$work/load.log" | tail -1)" = \
     "state preset_name=$name"
+
+# 7. A/B: B starts as a copy of A. Mid off on B; A brings the mid back in one gesture, and B
+#    takes it away again.
+mark_log
+xdotool mousemove 491 33 click 1
+settle
+since_mark >"$work/set-b.log"
+check "switching to a fresh B sends nothing" bash -c "! grep -q '^set ' '$work/set-b.log'"
+xdotool mousemove 517 584 click 1
+settle
+mark_log
+xdotool mousemove 461 33 click 1
+settle
+since_mark >"$work/set-a.log"
+check "switching to A turns the mid on again in the host" gesture_around "$work/set-a.log" 33 1
+mark_log
+xdotool mousemove 491 33 click 1
+settle
+since_mark >"$work/set-b2.log"
+check "switching back to B turns it off again" gesture_around "$work/set-b2.log" 33 0
 
 touch "$quit"
 wait "$harness_pid" || { echo "FAIL the host ended with an error"; failures=$((failures + 1)); }

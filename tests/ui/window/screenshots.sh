@@ -53,6 +53,9 @@ states=(
     "preset-list|--preset-list 20"
     "save-dialog|--save-dialog Bass"
     "save-dialog-message|--save-dialog CON --save-message unwritable"
+    "meters|--meters calm"
+    "meters-loud-with-effects|--meters loud --param 4=2 --param 58=2 --param 31=4 --param 1=1"
+    "history-and-set-b|--history both --live-set B --hover-header 7 --param 31=3"
 )
 
 status=0
