@@ -1,14 +1,16 @@
 #include "dsp/meters/OutputMeters.hpp"
 
+#include "dsp/common/WideKernels.hpp"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace mirrafex {
 namespace {
 
-// Independent partial sums, so the compiler can keep them in vector registers.
-constexpr int kLanes = 8;
 // Running means below this are silence: no correlation, and no denormals at 30 Hz either.
 constexpr double kSilentMeanSquare = 1e-12; // -120 dB
 
@@ -18,55 +20,160 @@ void flushSilence(double& meanSquare)
         meanSquare = 0.0;
 }
 
-// Peak and sum of squares of one signal, added to `peak` and `squares`.
-void measureSignal(const float* x, int n, float& peak, float& squares) noexcept
+// The peak is kept as the largest square, so one product serves the peak and the RMS, and a
+// NaN (whose comparisons are false) never becomes the peak.
+#if defined(__GNUC__) || defined(__clang__)
+#define MIRRAFEX_METER_VECTORS 1
+// Lanes in the compiler's portable vector types: four for every x86-64 processor, eight where
+// AVX2 runs (the same loops compiled for it). The lanes split the sums differently, so the two
+// differ in the last bits, which no meter shows.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef float Float8 __attribute__((vector_size(32)));
+#if defined(__GNUC__) && !defined(__clang__)
+// Eight lanes never cross a call (every kernel is inlined), so the calling convention of wide
+// vectors without AVX, which the compiler warns about, never comes into play.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+template <typename V> MIRRAFEX_KERNEL V loadLanes(const float* p)
 {
-    float peaks[kLanes] = {};
-    float sums[kLanes] = {};
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// a where a > b, else b (one max instruction).
+template <typename V> MIRRAFEX_KERNEL V larger(V a, V b)
+{
+    return a > b ? a : b;
+}
+
+template <typename V> MIRRAFEX_KERNEL float sumOfLanes(V v)
+{
+    float sum = 0.0f;
+    for (int j = 0; j < static_cast<int>(sizeof(V) / sizeof(float)); ++j)
+        sum += v[j];
+    return sum;
+}
+
+template <typename V> MIRRAFEX_KERNEL float largestLane(V v)
+{
+    float largest = 0.0f;
+    for (int j = 0; j < static_cast<int>(sizeof(V) / sizeof(float)); ++j)
+        largest = std::max(largest, v[j]);
+    return largest;
+}
+
+// Largest square and sum of squares of one signal, two vectors at a time, up to the last whole
+// pair of vectors; returns where it stopped.
+template <typename V> MIRRAFEX_KERNEL int measureSignalLanes(const float* x, int n, float& peakSquare, float& squares)
+{
+    constexpr int kLanes = static_cast<int>(sizeof(V) / sizeof(float));
+    V peaks[2] = {};
+    V sums[2] = {};
     int i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        for (int j = 0; j < kLanes; ++j) {
-            const float v = x[i + j];
-            peaks[j] = std::max(peaks[j], std::fabs(v));
-            sums[j] += v * v;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        for (int k = 0; k < 2; ++k) {
+            const V v = loadLanes<V>(x + i + kLanes * k);
+            const V sq = v * v;
+            peaks[k] = larger(sq, peaks[k]);
+            sums[k] += sq;
         }
     }
-    for (; i < n; ++i) {
-        peaks[0] = std::max(peaks[0], std::fabs(x[i]));
-        sums[0] += x[i] * x[i];
+    peakSquare = std::max(peakSquare, largestLane(larger(peaks[0], peaks[1])));
+    squares += sumOfLanes(sums[0] + sums[1]);
+    return i;
+}
+
+template <typename V>
+MIRRAFEX_KERNEL int measurePairLanes(const float* l, const float* r, int n, float& ll, float& rr, float& lr)
+{
+    constexpr int kLanes = static_cast<int>(sizeof(V) / sizeof(float));
+    V sumLL[2] = {}, sumRR[2] = {}, sumLR[2] = {};
+    int i = 0;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        for (int k = 0; k < 2; ++k) {
+            const V a = loadLanes<V>(l + i + kLanes * k);
+            const V b = loadLanes<V>(r + i + kLanes * k);
+            sumLL[k] += a * a;
+            sumRR[k] += b * b;
+            sumLR[k] += a * b;
+        }
     }
-    for (int j = 0; j < kLanes; ++j) {
-        peak = std::max(peak, peaks[j]);
-        squares += sums[j];
+    ll += sumOfLanes(sumLL[0] + sumLL[1]);
+    rr += sumOfLanes(sumRR[0] + sumRR[1]);
+    lr += sumOfLanes(sumLR[0] + sumLR[1]);
+    return i;
+}
+#else
+#define MIRRAFEX_METER_VECTORS 0
+#endif
+
+void finishSignal(const float* x, int from, int n, float& peakSquare, float& squares) noexcept
+{
+    for (int i = from; i < n; ++i) {
+        const float sq = x[i] * x[i];
+        if (sq > peakSquare)
+            peakSquare = sq;
+        squares += sq;
     }
 }
 
-// Sums of L^2, R^2 and L*R.
-void measurePair(const float* l, const float* r, int n, float& ll, float& rr, float& lr) noexcept
+void finishPair(const float* l, const float* r, int from, int n, float& ll, float& rr, float& lr) noexcept
 {
-    float sumLL[kLanes] = {};
-    float sumRR[kLanes] = {};
-    float sumLR[kLanes] = {};
-    int i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        for (int j = 0; j < kLanes; ++j) {
-            const float a = l[i + j];
-            const float b = r[i + j];
-            sumLL[j] += a * a;
-            sumRR[j] += b * b;
-            sumLR[j] += a * b;
-        }
+    for (int i = from; i < n; ++i) {
+        ll += l[i] * l[i];
+        rr += r[i] * r[i];
+        lr += l[i] * r[i];
     }
-    for (; i < n; ++i) {
-        sumLL[0] += l[i] * l[i];
-        sumRR[0] += r[i] * r[i];
-        sumLR[0] += l[i] * r[i];
+}
+
+// Everything one stretch of a window adds: per strip the largest square and the sum of squares,
+// and the output's sums of L^2, R^2 and L*R.
+struct Sums {
+    float* peakSquares;
+    float* squares;
+    float& ll;
+    float& rr;
+    float& lr;
+};
+
+template <typename V>
+MIRRAFEX_KERNEL void measureAll(
+    const float* const strips[kNumChannels], const float* outL, const float* outR, int n, const Sums& sums)
+{
+    for (int s = 0; s < kNumChannels; ++s) {
+        int done = 0;
+#if MIRRAFEX_METER_VECTORS
+        done = measureSignalLanes<V>(strips[s], n, sums.peakSquares[s], sums.squares[s]);
+#endif
+        finishSignal(strips[s], done, n, sums.peakSquares[s], sums.squares[s]);
     }
-    for (int j = 0; j < kLanes; ++j) {
-        ll += sumLL[j];
-        rr += sumRR[j];
-        lr += sumLR[j];
-    }
+    int done = 0;
+#if MIRRAFEX_METER_VECTORS
+    done = measurePairLanes<V>(outL, outR, n, sums.ll, sums.rr, sums.lr);
+#endif
+    finishPair(outL, outR, done, n, sums.ll, sums.rr, sums.lr);
+}
+
+#if MIRRAFEX_METER_VECTORS
+using NarrowLanes = Float4;
+using WideLanes = Float8;
+#else
+using NarrowLanes = float;
+using WideLanes = float;
+#endif
+
+void measureNarrow(
+    const float* const strips[kNumChannels], const float* outL, const float* outR, int n, const Sums& sums) noexcept
+{
+    measureAll<NarrowLanes>(strips, outL, outR, n, sums);
+}
+
+MIRRAFEX_TARGET_WIDE void measureWide(
+    const float* const strips[kNumChannels], const float* outL, const float* outR, int n, const Sums& sums) noexcept
+{
+    measureAll<WideLanes>(strips, outL, outR, n, sums);
 }
 
 } // namespace
@@ -78,6 +185,7 @@ OutputMeters::OutputMeters(MeterExchange& exchange)
 
 void OutputMeters::prepare(double sampleRate)
 {
+    wide_ = processorHasWideKernels();
     windowLength_ = std::max(1, static_cast<int>(std::lround(sampleRate / kPublishRate)));
     const double windowSeconds = windowLength_ / sampleRate;
     integration_ = 1.0 - std::exp(-windowSeconds / kIntegrationSeconds);
@@ -86,10 +194,15 @@ void OutputMeters::prepare(double sampleRate)
     reset();
 }
 
+void OutputMeters::useWideKernels(bool enabled)
+{
+    wide_ = enabled && processorHasWideKernels();
+}
+
 void OutputMeters::reset() noexcept
 {
     windowFill_ = 0;
-    std::fill(std::begin(windowPeak_), std::end(windowPeak_), 0.0f);
+    std::fill(std::begin(windowPeakSquare_), std::end(windowPeakSquare_), 0.0f);
     std::fill(std::begin(windowSquares_), std::end(windowSquares_), 0.0f);
     windowLeftSquares_ = windowRightSquares_ = windowProducts_ = 0.0f;
     std::fill(std::begin(peak_), std::end(peak_), 0.0f);
@@ -128,9 +241,11 @@ void OutputMeters::process(
 void OutputMeters::measure(
     const float* const strips[kNumChannels], const float* outL, const float* outR, int n) noexcept
 {
-    for (int s = 0; s < kNumChannels; ++s)
-        measureSignal(strips[s], n, windowPeak_[s], windowSquares_[s]);
-    measurePair(outL, outR, n, windowLeftSquares_, windowRightSquares_, windowProducts_);
+    const Sums sums {windowPeakSquare_, windowSquares_, windowLeftSquares_, windowRightSquares_, windowProducts_};
+    if (wide_)
+        measureWide(strips, outL, outR, n, sums);
+    else
+        measureNarrow(strips, outL, outR, n, sums);
 }
 
 void OutputMeters::finishWindow() noexcept
@@ -139,7 +254,7 @@ void OutputMeters::finishWindow() noexcept
     const bool clearHolds = exchange_.takeHoldReset();
     MeterReadings readings;
     for (int s = 0; s < kNumChannels; ++s) {
-        const float windowPeak = windowPeak_[s];
+        const float windowPeak = std::sqrt(windowPeakSquare_[s]);
         peak_[s] = std::max(windowPeak, peak_[s] * peakFall_);
         // A new high holds for the hold time; after it the hold follows the falling peak.
         if (clearHolds || windowPeak >= hold_[s]) {
@@ -155,7 +270,7 @@ void OutputMeters::finishWindow() noexcept
         readings.stripPeak[s] = peak_[s];
         readings.stripHold[s] = hold_[s];
         readings.stripRms[s] = static_cast<float>(std::sqrt(meanSquare_[s]));
-        windowPeak_[s] = 0.0f;
+        windowPeakSquare_[s] = 0.0f;
         windowSquares_[s] = 0.0f;
     }
 

@@ -13,6 +13,9 @@ public:
     explicit OutputMeters(MeterExchange& exchange);
 
     void prepare(double sampleRate);
+    // prepare() picks loops compiled for AVX2 where the processor has it; this turns them off (or
+    // back on where available).
+    void useWideKernels(bool enabled);
     // `strips`: the strips' mono outputs by block; n is 1..256.
     void process(const float* const strips[kNumChannels], const float* outL, const float* outR, int n) noexcept;
 
@@ -28,12 +31,13 @@ private:
     void finishWindow() noexcept;
 
     MeterExchange& exchange_;
+    bool wide_ = false; // eight lanes at a time (AVX2)
     bool active_ = false;
     int windowLength_ = 1600;
     int windowFill_ = 0;
 
     // Sums over the window being measured.
-    float windowPeak_[kNumChannels] = {};
+    float windowPeakSquare_[kNumChannels] = {};
     float windowSquares_[kNumChannels] = {};
     float windowLeftSquares_ = 0.0f;
     float windowRightSquares_ = 0.0f;

@@ -36,8 +36,8 @@ void InstanceRegistry::offer(const char* tokenText, const std::shared_ptr<Instan
     const std::lock_guard<std::mutex> lock(r.mutex);
     r.offers.erase(std::remove_if(r.offers.begin(), r.offers.end(), [](const Offer& o) { return o.link.expired(); }),
         r.offers.end());
-    const bool known = std::any_of(r.offers.begin(), r.offers.end(),
-        [&](const Offer& o) { return o.token == token && o.link.lock() == link; });
+    const bool known = std::any_of(
+        r.offers.begin(), r.offers.end(), [&](const Offer& o) { return o.token == token && o.link.lock() == link; });
     if (!known)
         r.offers.push_back({token, link});
 }

@@ -79,9 +79,9 @@ TEST_F(CompareTest, SwitchingSendsTheChangedValuesAsOneEdit)
     click(kSetAX, kHeaderY);
     const int volume = key("mid_vol");
     const int autoGain = key("auto_gain");
-    const std::vector<HostCall> calls = {{HostCall::kBegin, volume, 0.0f}, {HostCall::kBegin, autoGain, 0.0f},
-        {HostCall::kSet, volume, 0.0f}, {HostCall::kSet, autoGain, 1.0f}, {HostCall::kEnd, volume, 0.0f},
-        {HostCall::kEnd, autoGain, 0.0f}};
+    const std::vector<HostCall> calls
+        = {{HostCall::kBegin, volume, 0.0f}, {HostCall::kBegin, autoGain, 0.0f}, {HostCall::kSet, volume, 0.0f},
+            {HostCall::kSet, autoGain, 1.0f}, {HostCall::kEnd, volume, 0.0f}, {HostCall::kEnd, autoGain, 0.0f}};
     EXPECT_EQ(host.calls, calls);
 }
 

@@ -96,20 +96,22 @@ TEST_F(UndoTest, EveryGestureIsOneStepThatUndoRevertsAndRedoRepeats)
         {"knob drag moving the linked side", [&] { drag(kPanelX[0], kEffectKnobY, 40.0f); }},
         {"double-click reset", [&] { doubleClick(kPanelX[2], kMixY); }},
         {"run of wheel steps on one knob", [&] { wheel(volumeX, 584.0f, 6); }},
-        {"effect picked from the list", [&] {
-             click(kPanelX[2], 189.0f);
-             click(kPanelX[2], 217.0f + 30.0f * 4 + 15.0f); // Reverb
-         }},
+        {"effect picked from the list",
+            [&] {
+                click(kPanelX[2], 189.0f);
+                click(kPanelX[2], 217.0f + 30.0f * 4 + 15.0f); // Reverb
+            }},
         {"effect arrow", [&] { click(kPanelX[1] + 80.0f, 189.0f); }},
         {"on switch of linked sides", [&] { click(kPanelX[0] + 67.0f, 584.0f); }},
         {"mid link button", [&] { click(305.0f, 296.0f); }},
         {"sides link button", [&] { click(450.0f, 94.0f); }},
         {"invert, which links the sides too", [&] { click(520.0f, 72.0f); }, [&] { given("link_lr", 0.0f); }},
         {"auto gain", [&] { click(828.0f, 72.0f); }},
-        {"factory preset loaded", [&] {
-             click(600.0f, 34.0f);
-             click(600.0f, 53.0f + 22.0f + 11.0f); // Wide Reverb Sides
-         }},
+        {"factory preset loaded",
+            [&] {
+                click(600.0f, 34.0f);
+                click(600.0f, 53.0f + 22.0f + 11.0f); // Wide Reverb Sides
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gesture);
@@ -156,9 +158,9 @@ TEST_F(UndoTest, UndoAndRedoSendGesturesBeginValuesEnd)
         host.clear();
         click(redo ? kRedoX : kUndoX, kHeaderY);
         const float expected = redo ? 35.0f : 20.0f;
-        const std::vector<HostCall> calls = {{HostCall::kBegin, left, 0.0f}, {HostCall::kBegin, right, 0.0f},
-            {HostCall::kSet, left, expected}, {HostCall::kSet, right, expected}, {HostCall::kEnd, left, 0.0f},
-            {HostCall::kEnd, right, 0.0f}};
+        const std::vector<HostCall> calls
+            = {{HostCall::kBegin, left, 0.0f}, {HostCall::kBegin, right, 0.0f}, {HostCall::kSet, left, expected},
+                {HostCall::kSet, right, expected}, {HostCall::kEnd, left, 0.0f}, {HostCall::kEnd, right, 0.0f}};
         EXPECT_EQ(host.calls, calls) << (redo ? "redo" : "undo");
     }
 }

@@ -10,8 +10,8 @@ namespace mirrafex {
 
 class HeaderPainter : RegionPainter {
 public:
-    HeaderPainter(DGL_NAMESPACE::NanoVG& vg, const EditorState& state, const LinkedEditor& editor,
-        const UndoController& undo);
+    HeaderPainter(
+        DGL_NAMESPACE::NanoVG& vg, const EditorState& state, const LinkedEditor& editor, const UndoController& undo);
 
     void paint();
 

@@ -20,10 +20,11 @@ double toDb(double amplitude)
 // outputs and the stereo output.
 class MeterRig {
 public:
-    explicit MeterRig(double sampleRate)
+    explicit MeterRig(double sampleRate, bool wide = true)
         : sampleRate_(sampleRate)
     {
         meters_.prepare(sampleRate);
+        meters_.useWideKernels(wide);
         exchange_.addViewer();
     }
 
@@ -85,26 +86,29 @@ TEST(OutputMeters, SineReadsItsPeakAndRmsWithinATenthOfADecibel)
         int strip;
     };
     const Case cases[] = {{48000.0, 997.0, -12.0, 1}, {44100.0, 3001.0, -3.0, 0}, {96000.0, 100.0, -40.0, 2}};
-    for (const Case& c : cases) {
-        MeterRig rig(c.sampleRate);
-        const double amplitude = std::pow(10.0, c.db / 20.0);
-        rig.run(
-            3.0,
-            [&](int s, long frame) {
-                return s == c.strip ? static_cast<float>(amplitude * std::sin(2.0 * kPi * c.hz * frame / c.sampleRate))
-                                    : 0.0f;
-            },
-            silence());
-        const MeterReadings r = rig.readings();
-        EXPECT_NEAR(toDb(r.stripPeak[c.strip]), c.db, 0.1) << c.sampleRate << " Hz rate, " << c.hz << " Hz";
-        EXPECT_NEAR(toDb(r.stripHold[c.strip]), c.db, 0.1) << c.sampleRate;
-        EXPECT_NEAR(toDb(r.stripRms[c.strip]), c.db - 10.0 * std::log10(2.0), 0.1) << c.sampleRate;
-        for (int s = 0; s < kNumChannels; ++s) {
-            if (s != c.strip) {
-                EXPECT_EQ(r.stripPeak[s], 0.0f) << "strip " << s << " is silent";
+    for (const bool wide : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(wide ? "eight lanes where the processor has them" : "four lanes");
+            MeterRig rig(c.sampleRate, wide);
+            const double amplitude = std::pow(10.0, c.db / 20.0);
+            rig.run(
+                3.0,
+                [&](int s, long frame) {
+                    return s == c.strip
+                        ? static_cast<float>(amplitude * std::sin(2.0 * kPi * c.hz * frame / c.sampleRate))
+                        : 0.0f;
+                },
+                silence());
+            const MeterReadings r = rig.readings();
+            EXPECT_NEAR(toDb(r.stripPeak[c.strip]), c.db, 0.1) << c.sampleRate << " Hz rate, " << c.hz << " Hz";
+            EXPECT_NEAR(toDb(r.stripHold[c.strip]), c.db, 0.1) << c.sampleRate;
+            EXPECT_NEAR(toDb(r.stripRms[c.strip]), c.db - 10.0 * std::log10(2.0), 0.1) << c.sampleRate;
+            for (int s = 0; s < kNumChannels; ++s) {
+                if (s != c.strip) {
+                    EXPECT_EQ(r.stripPeak[s], 0.0f) << "strip " << s << " is silent";
+                }
             }
         }
-    }
 }
 
 // Correlation of the output channels: +1 for identical, -1 for inverted, about 0 for two
@@ -117,40 +121,43 @@ TEST(OutputMeters, CorrelationOfIdenticalInvertedAndIndependentChannels)
         double correlation;
         double tolerance;
     };
-    const Case cases[] = {{"identical", 1.0f, 1.0, 1e-4}, {"inverted", -1.0f, -1.0, 1e-4},
-        {"independent", 0.0f, 0.0, 0.05}};
-    for (const Case& c : cases) {
-        std::mt19937 random(7);
-        std::normal_distribution<float> noise(0.0f, 0.1f);
-        std::vector<std::pair<float, float>> signal(48000 * 2);
-        for (auto& lr : signal) {
-            const float l = noise(random);
-            const float independent = noise(random);
-            lr = {l, c.rightFromLeft * l + (1.0f - std::fabs(c.rightFromLeft)) * independent};
+    const Case cases[]
+        = {{"identical", 1.0f, 1.0, 1e-4}, {"inverted", -1.0f, -1.0, 1e-4}, {"independent", 0.0f, 0.0, 0.05}};
+    for (const bool wide : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(wide ? "eight lanes where the processor has them" : "four lanes");
+            std::mt19937 random(7);
+            std::normal_distribution<float> noise(0.0f, 0.1f);
+            std::vector<std::pair<float, float>> signal(48000 * 2);
+            for (auto& lr : signal) {
+                const float l = noise(random);
+                const float independent = noise(random);
+                lr = {l, c.rightFromLeft * l + (1.0f - std::fabs(c.rightFromLeft)) * independent};
+            }
+            MeterRig rig(48000.0, wide);
+            rig.run(
+                2.0, [](int, long) { return 0.0f; }, [&](long frame) { return signal[static_cast<size_t>(frame)]; });
+            const MeterReadings r = rig.readings();
+            EXPECT_NEAR(r.correlation, c.correlation, c.tolerance) << c.name;
+            // Noise of 0.1 RMS: (L + R) / 2 and (L - R) / 2.
+            if (c.rightFromLeft > 0.0f) {
+                EXPECT_NEAR(r.outputMidRms, 0.1, 0.01) << c.name;
+                EXPECT_LT(r.outputSideRms, 1e-4) << c.name;
+            } else if (c.rightFromLeft < 0.0f) {
+                EXPECT_LT(r.outputMidRms, 1e-4) << c.name;
+                EXPECT_NEAR(r.outputSideRms, 0.1, 0.01) << c.name;
+            } else {
+                EXPECT_NEAR(r.outputMidRms, 0.1 / std::sqrt(2.0), 0.01) << c.name;
+                EXPECT_NEAR(r.outputSideRms, 0.1 / std::sqrt(2.0), 0.01) << c.name;
+            }
         }
-        MeterRig rig(48000.0);
-        rig.run(
-            2.0, [](int, long) { return 0.0f; }, [&](long frame) { return signal[static_cast<size_t>(frame)]; });
-        const MeterReadings r = rig.readings();
-        EXPECT_NEAR(r.correlation, c.correlation, c.tolerance) << c.name;
-        // Noise of 0.1 RMS: (L + R) / 2 and (L - R) / 2.
-        if (c.rightFromLeft > 0.0f) {
-            EXPECT_NEAR(r.outputMidRms, 0.1, 0.01) << c.name;
-            EXPECT_LT(r.outputSideRms, 1e-4) << c.name;
-        } else if (c.rightFromLeft < 0.0f) {
-            EXPECT_LT(r.outputMidRms, 1e-4) << c.name;
-            EXPECT_NEAR(r.outputSideRms, 0.1, 0.01) << c.name;
-        } else {
-            EXPECT_NEAR(r.outputMidRms, 0.1 / std::sqrt(2.0), 0.01) << c.name;
-            EXPECT_NEAR(r.outputSideRms, 0.1 / std::sqrt(2.0), 0.01) << c.name;
-        }
-    }
 }
 
 TEST(OutputMeters, SilenceReadsNoCorrelation)
 {
     MeterRig rig(48000.0);
-    rig.run(1.0, [](int, long) { return 0.0f; }, silence());
+    rig.run(
+        1.0, [](int, long) { return 0.0f; }, silence());
     const MeterReadings r = rig.readings();
     EXPECT_EQ(r.correlation, 0.0f);
     EXPECT_EQ(r.outputMidRms, 0.0f);
@@ -162,10 +169,12 @@ TEST(OutputMeters, PublishesAboutThirtyTimesASecondOnlyWhileWatched)
 {
     MeterRig rig(44100.0);
     rig.exchange_.removeViewer();
-    rig.run(1.0, [](int, long) { return 0.5f; }, silence());
+    rig.run(
+        1.0, [](int, long) { return 0.5f; }, silence());
     EXPECT_EQ(rig.publications(), 0u);
     rig.exchange_.addViewer();
-    rig.run(2.0, [](int, long) { return 0.5f; }, silence());
+    rig.run(
+        2.0, [](int, long) { return 0.5f; }, silence());
     EXPECT_NEAR(static_cast<double>(rig.publications()), 60.0, 1.0);
 }
 
@@ -198,11 +207,14 @@ TEST(OutputMeters, PeakFallsAtItsRateAndTheHoldWaitsBeforeFollowing)
 TEST(OutputMeters, StartAfreshWhenWatchedAgain)
 {
     MeterRig rig(48000.0);
-    rig.run(0.5, [](int, long) { return 0.9f; }, silence());
+    rig.run(
+        0.5, [](int, long) { return 0.9f; }, silence());
     rig.exchange_.removeViewer();
-    rig.run(0.5, [](int, long) { return 0.9f; }, silence());
+    rig.run(
+        0.5, [](int, long) { return 0.9f; }, silence());
     rig.exchange_.addViewer();
-    rig.run(0.05, [](int, long) { return 0.01f; }, silence());
+    rig.run(
+        0.05, [](int, long) { return 0.01f; }, silence());
     EXPECT_NEAR(rig.readings().stripHold[0], 0.01f, 1e-6f);
 }
 

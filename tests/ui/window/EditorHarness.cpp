@@ -107,8 +107,8 @@ mirrafex::MeterReadings meterPicture(const std::string& name)
         float rms[3], peak[3], hold[3];
         float correlation, midDb, sideDb;
     };
-    const Picture calm {{-20.0f, -12.0f, -21.0f}, {-14.0f, -6.5f, -15.0f}, {-11.0f, -3.2f, -12.5f}, 0.62f, -12.0f,
-        -21.0f};
+    const Picture calm {
+        {-20.0f, -12.0f, -21.0f}, {-14.0f, -6.5f, -15.0f}, {-11.0f, -3.2f, -12.5f}, 0.62f, -12.0f, -21.0f};
     const Picture loud {{-9.0f, -4.0f, -30.0f}, {-3.0f, -0.5f, -24.0f}, {-1.5f, 0.8f, -18.0f}, -0.35f, -9.0f, -4.0f};
     const Picture& p = name == "loud" ? loud : calm;
     mirrafex::MeterReadings r;
