@@ -19,6 +19,27 @@ function(mirrafex_add_ui_harness)
   target_link_libraries(mirrafex-ui-harness PRIVATE Mirrafex-ui mirrafex_ui_logic X11::X11)
   set_target_properties(mirrafex-ui-harness PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   mirrafex_add_ui_screenshot_test()
+  mirrafex_add_format_editor_hosts()
+endfunction()
+
+# The built plug-ins' editors in hosts of each format, playing audio: where the format lets the
+# editor reach its plug-in instance the meters show (format-meters.sh).
+function(mirrafex_add_format_editor_hosts)
+  if(NOT TARGET Mirrafex-clap)
+    return()
+  endif()
+  add_executable(mirrafex-clap-editor-host
+    ${MIRRAFEX_UI_HARNESS_DIR}/ClapEditorHost.cpp
+    ${MIRRAFEX_UI_HARNESS_DIR}/X11HostWindow.cpp)
+  target_include_directories(mirrafex-clap-editor-host PRIVATE ${PROJECT_SOURCE_DIR})
+  target_include_directories(mirrafex-clap-editor-host SYSTEM PRIVATE ${DPF_ROOT_DIR}/distrho/src)
+  target_link_libraries(mirrafex-clap-editor-host PRIVATE X11::X11 mirrafex_warnings ${CMAKE_DL_LIBS})
+  set_target_properties(mirrafex-clap-editor-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  add_dependencies(mirrafex-clap-editor-host Mirrafex-clap)
+  include(${MIRRAFEX_UI_HARNESS_DIR}/juce/JuceEditorHost.cmake)
+  add_test(NAME ui_format_meters
+           COMMAND ${MIRRAFEX_UI_HARNESS_DIR}/format-meters.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(ui_format_meters PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endfunction()
 
 # Pictures of the editor in its main states against the references, by an error measure.

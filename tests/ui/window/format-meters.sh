@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The editor of each built plug-in format in a host that plays audio through it, under a private
+# Xvfb server: where the editor reaches its plug-in instance (CLAP, VST3) the meters show the
+# test signal (a sine in the mid, noise in the sides); where it cannot (LV2, whose editor is a
+# library of its own) they stay hidden. Pictures land in BUILD_DIR/ui-format-meters.
+#
+#   tests/ui/window/format-meters.sh BUILD_DIR
+#
+# Exit codes: 0 passed, 1 failed, 77 the tools are missing (Xvfb, import, the CLAP host).
+set -euo pipefail
+
+build_dir=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+bin="$build_dir/bin"
+out_dir="$build_dir/ui-format-meters"
+for tool in Xvfb import convert; do
+    command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
+done
+[[ -x "$bin/mirrafex-clap-editor-host" ]] || { echo "missing the CLAP editor host: skipped"; exit 77; }
+mkdir -p "$out_dir"
+work=$(mktemp -d "${TMPDIR:-/tmp}/mirrafex-format-meters.XXXXXX")
+
+display=""
+for n in $(seq 171 210); do
+    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=":$n"; break; fi
+done
+[[ -n "$display" ]] || { echo "no free X display"; exit 1; }
+Xvfb "$display" -screen 0 1200x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+host_pid=""
+cleanup() {
+    if [[ -n "$host_pid" ]]; then kill "$host_pid" 2>/dev/null || true; fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X${display#:} ]] && break
+    sleep 0.1
+done
+export DISPLAY=$display
+
+failures=0
+check() { # description, command...
+    local what=$1
+    shift
+    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+# "r g b" of one pixel of a picture.
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
+# Places in design units (the editors open at 900 x 700, at the screen's top left): inside the
+# mid's output bar near its start, inside Side L's, and the correlation bar right of its middle.
+mid_meter=(372 622)
+side_meter=(84 622)
+correlation=(170 71)
+is_mid_colour() { read -r r g b <<<"$(pixel "$1" "${mid_meter[@]}")"; ((r > 180 && g > 100 && g < 200 && b < 110)); }
+is_side_colour() { read -r r g b <<<"$(pixel "$1" "$2" "$3")"; ((r < 110 && g > 150 && b > 140)); }
+is_panel() { read -r r g b <<<"$(pixel "$1" "${mid_meter[@]}")"; ((r < 60 && g < 60 && b < 70)); }
+
+meters_shown() { # picture, format
+    check "$2: the mid's output meter shows the sine" is_mid_colour "$1"
+    check "$2: Side L's output meter shows the noise" is_side_colour "$1" "${side_meter[@]}"
+    check "$2: the correlation meter shows a positive correlation" is_side_colour "$1" "${correlation[@]}"
+}
+
+# CLAP: our own small host, which writes the picture itself.
+"$bin/mirrafex-clap-editor-host" "$bin/Mirrafex.clap" 3 "$work/clap.ppm" >"$work/clap.log" 2>&1 \
+    && convert "$work/clap.ppm" "$out_dir/clap.png" || { cat "$work/clap.log"; echo "FAIL clap: the host failed"; exit 1; }
+meters_shown "$out_dir/clap.png" clap
+
+# VST3 and LV2 through JUCE's hosting, pictured from the screen while they play.
+juce_shot() { # format, plugin, picture
+    "$bin/mirrafex-juce-editor-host" "$1" "$2" 6 >"$work/$1.log" 2>&1 &
+    host_pid=$!
+    for _ in $(seq 100); do
+        grep -q '^editor' "$work/$1.log" 2>/dev/null && break
+        sleep 0.1
+    done
+    sleep 3 # the meters settle over about a second
+    import -window root -crop 900x700+0+0 +repage "$3"
+    wait "$host_pid" || { cat "$work/$1.log"; echo "FAIL $1: the host failed"; failures=$((failures + 1)); }
+    host_pid=""
+}
+if [[ -x "$bin/mirrafex-juce-editor-host" ]]; then
+    juce_shot vst3 "$bin/Mirrafex.vst3" "$out_dir/vst3.png"
+    meters_shown "$out_dir/vst3.png" vst3
+    mkdir -p "$work/lv2"
+    ln -s "$bin/Mirrafex.lv2" "$work/lv2/Mirrafex.lv2"
+    LV2_PATH="$work/lv2" juce_shot lv2 urn:vordel92:mirrafex "$out_dir/lv2.png"
+    check "lv2: the meters stay hidden" is_panel "$out_dir/lv2.png"
+else
+    echo "skip vst3 and lv2: no JUCE editor host (juce-modules-source)"
+fi
+
+[[ $failures -eq 0 ]]
