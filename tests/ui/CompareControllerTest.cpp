@@ -21,19 +21,11 @@ constexpr float kCopyX = 530.0f;
 constexpr float kAutoGainX = 828.0f;
 constexpr float kSwitchRowY = 72.0f;
 
-int key(const char* name)
-{
-    return findPresetKey(name, std::strlen(name));
-}
+using test::key;
 
 class CompareTest : public test::EditorFixture {
 protected:
-    void click(float x, float y)
-    {
-        input.mouseButton(kPrimaryButton, true, x, y);
-        input.mouseButton(kPrimaryButton, false, x, y);
-        window.advanceMilliseconds(1000);
-    }
+    void click(float x, float y) { clickAndWait(x, y); }
     float value(const char* name) const { return editor.value(key(name)); }
     // Mid volume by the wheel: +0.5 dB a step.
     void raiseMidVolume(int steps)

@@ -12,14 +12,22 @@
 #include "ui/PresetController.hpp"
 #include "ui/UndoController.hpp"
 #include "ui/WindowServices.hpp"
+#include "ui/presets/PresetKeys.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace mirrafex::test {
+
+// A parameter's index by its preset key ("side_l_vol").
+inline int key(const char* name)
+{
+    return findPresetKey(name, std::strlen(name));
+}
 
 // One call the editor made on the host, in order.
 struct HostCall {
@@ -114,6 +122,14 @@ protected:
     MeterDisplay meters;
     PresetController presets {state, editor, undo, host, window};
     InputController input {{state, editor, presets, undo, compare, meters, host, window}};
+
+    // A press and release; then a second passes, so the next press is no double click.
+    void clickAndWait(float x, float y)
+    {
+        input.mouseButton(kPrimaryButton, true, x, y);
+        input.mouseButton(kPrimaryButton, false, x, y);
+        window.advanceMilliseconds(1000);
+    }
 };
 
 } // namespace mirrafex::test

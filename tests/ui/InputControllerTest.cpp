@@ -27,10 +27,7 @@ constexpr float kEffectKnobY = 462.0f;
 constexpr float kSelectorY = 189.0f;
 const float kPanelX[3] = {160.0f, 450.0f, 740.0f};
 
-int key(const char* name)
-{
-    return findPresetKey(name, std::strlen(name));
-}
+using test::key;
 
 class InputControllerTest : public test::EditorFixture {
 protected:

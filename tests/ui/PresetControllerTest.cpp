@@ -19,10 +19,7 @@ using test::HostCall;
 
 constexpr int kOctaveSides = 5;
 
-int key(const char* name)
-{
-    return findPresetKey(name, std::strlen(name));
-}
+using test::key;
 
 class PresetControllerTest : public test::EditorFixture {
 protected:

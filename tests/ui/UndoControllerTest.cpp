@@ -26,22 +26,14 @@ constexpr float kHeaderY = 33.5f;
 constexpr float kUndoX = 395.0f;
 constexpr float kRedoX = 423.0f;
 
-int key(const char* name)
-{
-    return findPresetKey(name, std::strlen(name));
-}
+using test::key;
 
 class UndoTest : public test::EditorFixture {
 protected:
     void given(const char* name, float value) { editor.mirrorValue(key(name), value); }
     float value(const char* name) const { return editor.value(key(name)); }
 
-    void click(float x, float y)
-    {
-        input.mouseButton(kPrimaryButton, true, x, y);
-        input.mouseButton(kPrimaryButton, false, x, y);
-        window.advanceMilliseconds(1000); // the next press is no double click
-    }
+    void click(float x, float y) { clickAndWait(x, y); }
     void drag(float x, float y, float distance)
     {
         input.mouseButton(kPrimaryButton, true, x, y);

@@ -127,14 +127,20 @@ void HeaderPainter::paintCompareSwitch()
 
 void HeaderPainter::paintCopySetButton()
 {
-    const Box button = kCopySetButton.drawn;
-    const bool hovered = state_.hoverHeader == kHoverCopySet;
+    paintCaptionButton(
+        kCopySetButton.drawn, state_.hoverHeader == kHoverCopySet, kCopyCaptions[undo_.session().compare.live()], 0.0f);
+}
+
+void HeaderPainter::paintCaptionButton(const Box& button, bool hovered, const char* caption, float letterSpacing)
+{
     widgets_.drawButton(button.x, button.y, button.w, button.h, hovered, false);
     font();
     align(kCentreMiddle);
     vg_.fontSize(10.0f);
+    vg_.textLetterSpacing(letterSpacing);
     fillText(rgba(kTextColor, hovered ? 1.0f : 0.8f));
-    text(button.x + button.w * 0.5f, button.y + 12.0f, kCopyCaptions[undo_.session().compare.live()]);
+    text(button.x + button.w * 0.5f, button.y + 12.0f, caption);
+    vg_.textLetterSpacing(0.0f);
 }
 
 void HeaderPainter::paintPresetBox()
@@ -169,16 +175,7 @@ void HeaderPainter::paintPresetBox()
 
 void HeaderPainter::paintSaveButton()
 {
-    const Box button = kSaveButton.drawn;
-    const bool hovered = state_.hoverHeader == kHoverSaveButton;
-    widgets_.drawButton(button.x, button.y, button.w, button.h, hovered, false);
-    font();
-    align(kCentreMiddle);
-    vg_.fontSize(10.0f);
-    vg_.textLetterSpacing(2.0f);
-    fillText(rgba(kTextColor, hovered ? 1.0f : 0.8f));
-    text(button.x + button.w * 0.5f, button.y + 12.0f, "SAVE");
-    vg_.textLetterSpacing(0.0f);
+    paintCaptionButton(kSaveButton.drawn, state_.hoverHeader == kHoverSaveButton, "SAVE", 2.0f);
 }
 
 void HeaderPainter::paintFooter()

@@ -23,6 +23,8 @@ private:
     void paintCopySetButton();
     void paintPresetBox();
     void paintSaveButton();
+    // A push button with a centred caption, as SAVE and the copy button are.
+    void paintCaptionButton(const Box& button, bool hovered, const char* caption, float letterSpacing);
     void paintFooter();
 
     const UndoController& undo_;

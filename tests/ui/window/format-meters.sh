@@ -19,13 +19,9 @@ done
 mkdir -p "$out_dir"
 work=$(mktemp -d "${TMPDIR:-/tmp}/mirrafex-format-meters.XXXXXX")
 
-display=""
-for n in $(seq 171 210); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1200x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+# shellcheck source=tests/ui/window/private-xvfb.sh
+source "$(dirname "$0")/private-xvfb.sh"
+start_private_xvfb 171 210 1200x800x24 "$work/xvfb.log" || exit 1
 host_pid=""
 cleanup() {
     if [[ -n "$host_pid" ]]; then kill "$host_pid" 2>/dev/null || true; fi
@@ -33,18 +29,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do
-    [[ -e /tmp/.X11-unix/X${display#:} ]] && break
-    sleep 0.1
-done
-export DISPLAY=$display
 
-failures=0
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
 # "r g b" of one pixel of a picture.
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
 # Places in design units (the editors open at 900 x 700, at the screen's top left): inside the
@@ -63,8 +48,12 @@ meters_shown() { # picture, format
 }
 
 # CLAP: our own small host, which writes the picture itself.
-"$bin/mirrafex-clap-editor-host" "$bin/Mirrafex.clap" 3 "$work/clap.ppm" >"$work/clap.log" 2>&1 \
-    && convert "$work/clap.ppm" "$out_dir/clap.png" || { cat "$work/clap.log"; echo "FAIL clap: the host failed"; exit 1; }
+if ! "$bin/mirrafex-clap-editor-host" "$bin/Mirrafex.clap" 3 "$work/clap.ppm" >"$work/clap.log" 2>&1; then
+    cat "$work/clap.log"
+    echo "FAIL clap: the host failed"
+    exit 1
+fi
+convert "$work/clap.ppm" "$out_dir/clap.png"
 meters_shown "$out_dir/clap.png" clap
 
 # VST3 and LV2 through JUCE's hosting, pictured from the screen while they play.

@@ -24,13 +24,9 @@ quit="$work/quit"
 export XDG_DATA_HOME="$work/data"
 preset_dir="$XDG_DATA_HOME/VORDEL92/Mirrafex/Presets"
 
-display=""
-for n in $(seq 131 170); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1200x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+# shellcheck source=tests/ui/window/private-xvfb.sh
+source "$(dirname "$0")/private-xvfb.sh"
+start_private_xvfb 131 170 1200x800x24 "$work/xvfb.log" || exit 1
 harness_pid=""
 cleanup() {
     if [[ -n "$harness_pid" ]]; then kill "$harness_pid" 2>/dev/null || true; fi
@@ -38,18 +34,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do
-    [[ -e /tmp/.X11-unix/X${display#:} ]] && break
-    sleep 0.1
-done
-export DISPLAY=$display
 
-failures=0
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
 has_line() { grep -qxF -- "$1" "$2"; }
 # The lines logged since mark_log was last called.
 mark_log() { mark=$(wc -l <"$log"); }

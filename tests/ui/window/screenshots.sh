@@ -23,19 +23,10 @@ done
 [[ -x "$harness" ]] || { echo "missing $harness"; exit 1; }
 mkdir -p "$out_dir"
 
-# A display number nobody uses, so parallel runs and other servers do not meet.
-display=""
-for n in $(seq 90 130); do
-    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1800x1100x24 -nolisten tcp >"$out_dir/xvfb.log" 2>&1 &
-xvfb_pid=$!
+# shellcheck source=tests/ui/window/private-xvfb.sh
+source "$(dirname "$0")/private-xvfb.sh"
+start_private_xvfb 90 130 1800x1100x24 "$out_dir/xvfb.log" || exit 1
 trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    [[ -e /tmp/.X11-unix/X${display#:} ]] && break
-    sleep 0.1
-done
 
 # name | harness arguments. Parameter indices: 0 link_lr, 1 link_ml, 2 link_mr, 3 invert_lr,
 # Side L block at 4, Mid at 31, Side R at 58 (+0 effect, +1 volume, +2 on).
@@ -63,7 +54,7 @@ for entry in "${states[@]}"; do
     name=${entry%%|*}
     args=${entry#*|}
     # shellcheck disable=SC2086
-    if ! DISPLAY=$display "$harness" $args --shot "$out_dir/$name.ppm" >"$out_dir/$name.log" 2>&1; then
+    if ! "$harness" $args --shot "$out_dir/$name.ppm" >"$out_dir/$name.log" 2>&1; then
         echo "FAIL $name: the harness failed (see $out_dir/$name.log)"
         status=1
         continue
