@@ -87,6 +87,10 @@ bool InputController::release()
 
 bool InputController::press(float windowX, Point p)
 {
+    // A release lost on its way (let go outside the window) leaves a drag open: its gestures and
+    // its undo step close before this press counts.
+    if (state_.dragKnob >= 0)
+        release();
     // An open overlay takes the press and closes (the save dialog only on CANCEL or outside).
     if (state_.saveDialogOpen) {
         pressInSaveDialog(p);

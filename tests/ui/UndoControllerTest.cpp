@@ -195,6 +195,21 @@ TEST_F(UndoTest, NothingIsUndoneInTheMiddleOfADrag)
     EXPECT_EQ(undoAll(), 2);
 }
 
+// A drag whose release never came is closed by the next press: its gestures end and it becomes
+// a step, and undo works again.
+TEST_F(UndoTest, APressAfterALostReleaseClosesTheDrag)
+{
+    given("side_l_type", kEffectFilter);
+    input.mouseButton(kPrimaryButton, true, kPanelX[0], kEffectKnobY);
+    input.motion(kPanelX[0], kEffectKnobY - 20.0f, kNone);
+    host.clear();
+    click(828.0f, 72.0f);
+    EXPECT_EQ(host.calls.front(), (HostCall {HostCall::kEnd, key("side_l_filter_reso"), 0.0f}));
+    EXPECT_FALSE(undo.stepOpen());
+    EXPECT_EQ(undoAll(), 2);
+    EXPECT_EQ(value("side_l_filter_reso"), 20.0f);
+}
+
 // Wheel steps on one knob in quick succession are one step; a pause, or another knob, starts
 // the next one.
 TEST_F(UndoTest, WheelRunsMergeUntilAPauseOrAnotherKnob)
