@@ -24,7 +24,8 @@ target_compile_definitions(mirrafex-juce-editor-host PRIVATE
 find_package(X11 REQUIRED)
 target_link_libraries(mirrafex-juce-editor-host PRIVATE
   X11::X11
-  juce::juce_audio_processors
-  juce::juce_recommended_config_flags)
+  juce::juce_audio_processors)
+# A test host needs no optimised JUCE, and -O1 compiles it in about half the time of -O3.
+target_compile_options(mirrafex-juce-editor-host PRIVATE -O1)
 set_target_properties(mirrafex-juce-editor-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 add_dependencies(mirrafex-juce-editor-host Mirrafex-vst3 Mirrafex-lv2)
