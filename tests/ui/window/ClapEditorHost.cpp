@@ -1,10 +1,12 @@
 // A minimal CLAP host with an editor: loads the CLAP build, plays a test signal through it in
 // real time, opens its editor embedded in a plain X11 window with the host timer the framework
-// asks for, and after the given time writes a picture of the editor (binary PPM). Shows that the
-// editor finds its plug-in instance in this format: the meters appear and move.
+// asks for, closes it and opens a new one at REOPEN seconds, and at the end writes a picture of
+// the editor (binary PPM). Shows that the editor finds its plug-in instance in this format: the
+// meters appear and move, and what the first editor did can be undone in the second.
 //
-//   mirrafex-clap-editor-host PLUGIN.clap SECONDS SHOT.ppm
+//   mirrafex-clap-editor-host PLUGIN.clap SECONDS REOPEN SHOT.ppm
 //
+// Prints "editor WxH" once the editor shows, then "reopened".
 // The signal: a 220 Hz sine at -12 dBFS in the mid, noise at -26 dBFS RMS in the sides.
 #include "tests/ui/window/EditorTestSignal.hpp"
 #include "tests/ui/window/X11HostWindow.hpp"
@@ -100,12 +102,14 @@ bool CLAP_ABI dropEvent(const clap_output_events_t*, const clap_event_header_t*)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PLUGIN.clap SECONDS SHOT.ppm\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s PLUGIN.clap SECONDS REOPEN SHOT.ppm\n", argv[0]);
         return 2;
     }
     const char* path = argv[1];
     const double seconds = std::atof(argv[2]);
+    const double reopenAt = std::atof(argv[3]);
+    const char* shotPath = argv[4];
     X11HostWindow window;
     if (!window.isOpen()) {
         std::fprintf(stderr, "no X display\n");
@@ -135,12 +139,16 @@ int main(int argc, char** argv)
     parent.api = CLAP_WINDOW_API_X11;
     parent.x11 = window.handle();
     uint32_t width = 0, height = 0;
-    if (gui == nullptr || timer == nullptr || !gui->create(plugin, CLAP_WINDOW_API_X11, false)
-        || !gui->set_parent(plugin, &parent) || !gui->get_size(plugin, &width, &height) || !gui->show(plugin)) {
+    const auto openEditor = [&] {
+        return gui->create(plugin, CLAP_WINDOW_API_X11, false) && gui->set_parent(plugin, &parent)
+            && gui->get_size(plugin, &width, &height) && gui->show(plugin);
+    };
+    if (gui == nullptr || timer == nullptr || !openEditor()) {
         std::fprintf(stderr, "the editor did not open\n");
         return 1;
     }
     std::printf("editor %ux%u\n", width, height);
+    std::fflush(stdout);
 
     mirrafex::test::EditorTestSignal signal(kRate);
     std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
@@ -164,11 +172,22 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     auto nextTimer = start;
     uint64_t frames = 0;
+    bool reopened = false;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
         const double elapsed = std::chrono::duration<double>(now - start).count();
         if (elapsed >= seconds)
             break;
+        if (!reopened && elapsed >= reopenAt) {
+            gui->destroy(plugin);
+            if (!openEditor()) {
+                std::fprintf(stderr, "the editor did not open again\n");
+                return 1;
+            }
+            reopened = true;
+            std::printf("reopened\n");
+            std::fflush(stdout);
+        }
         while (frames < static_cast<uint64_t>(elapsed * kRate)) {
             signal.fill(inL.data(), inR.data(), kBlock);
             plugin->process(plugin, &process);
@@ -185,7 +204,7 @@ int main(int argc, char** argv)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    const bool shot = window.writePpm(static_cast<int>(width), static_cast<int>(height), argv[3]);
+    const bool shot = window.writePpm(static_cast<int>(width), static_cast<int>(height), shotPath);
 
     gui->destroy(plugin);
     plugin->stop_processing(plugin);

@@ -1,11 +1,12 @@
 // The editor in JUCE's own VST3 or LV2 hosting, as a host application shows it: the plug-in
 // plays a test signal in real time while its editor is open in a window at the screen's top
-// left corner. format-meters.sh takes the picture.
+// left corner; at REOPEN seconds the editor is closed and a new one opened, as a person closes
+// and reopens a plug-in window. format-meters.sh takes the picture.
 //
-//   mirrafex-juce-editor-host vst3 BUNDLE.vst3 SECONDS
-//   mirrafex-juce-editor-host lv2 URI SECONDS        (LV2_PATH names the folder with the bundle)
+//   mirrafex-juce-editor-host vst3 BUNDLE.vst3 SECONDS REOPEN
+//   mirrafex-juce-editor-host lv2 URI SECONDS REOPEN     (LV2_PATH names the folder with the bundle)
 //
-// Prints "editor WxH" once the editor shows, "done" at the end.
+// Prints "editor WxH" once the editor shows, "reopened" and "done".
 #include "tests/ui/window/EditorTestSignal.hpp"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -65,12 +66,13 @@ std::unique_ptr<juce::AudioPluginInstance> load(
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s vst3|lv2 PLUGIN SECONDS\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s vst3|lv2 PLUGIN SECONDS REOPEN\n", argv[0]);
         return 2;
     }
     const juce::String wanted = juce::String(argv[1]) == "lv2" ? "LV2" : "VST3";
     const double seconds = std::atof(argv[3]);
+    const double reopenAt = std::atof(argv[4]);
     const std::unique_ptr<Display, int (*)(Display*)> atoms(makeWindowManagerAtoms(), XCloseDisplay);
     juce::ScopedJuceInitialiser_GUI gui;
     juce::AudioPluginFormatManager formats;
@@ -103,10 +105,19 @@ int main(int argc, char** argv)
     juce::MidiBuffer midi;
     const auto start = std::chrono::steady_clock::now();
     long long frames = 0;
+    bool reopened = false;
     for (;;) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (elapsed >= seconds)
             break;
+        if (!reopened && elapsed >= reopenAt) {
+            window.clearContentComponent();
+            editor.reset(instance->createEditor());
+            window.setContentNonOwned(editor.get(), true);
+            reopened = true;
+            std::printf("reopened\n");
+            std::fflush(stdout);
+        }
         while (frames < static_cast<long long>(elapsed * kRate)) {
             signal.fill(buffer.getWritePointer(0), buffer.getWritePointer(1), kBlock);
             instance->processBlock(buffer, midi);
