@@ -189,5 +189,37 @@ TEST_F(Vst3Parameters, LatencyFollowsTheRateAndAChangeRestartsTheHost)
     EXPECT_EQ(V3_RESTART_LATENCY_CHANGED, 8);
 }
 
+// The hidden Latency parameter, as a host shows it after forwarding the processor's announcements
+// to the controller, holds the latency the processor reports: one 120 ms analysis frame. Each rate
+// follows another, so the later steps go through an announcement.
+TEST_F(Vst3Parameters, HiddenLatencyParameterHoldsTheReportedLatency)
+{
+    constexpr v3_param_id kLatencyId = 2;
+    const struct {
+        double rate;
+        uint32_t frames;
+    } cases[] = {{96000.0, 11520}, {48000.0, 5760}, {44100.0, 5292}};
+    v3_audio_processor** processor = plugin.processor();
+    std::vector<float> left(256, 0.0f), right(256, 0.0f), outLeft(256), outRight(256);
+    const float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz");
+        plugin.startProcessing(c.rate, 256);
+        ASSERT_EQ(v3_cpp_obj(processor)->get_latency_samples(processor), c.frames);
+        ParameterChanges announced;
+        ASSERT_EQ(plugin.process(in, out, 256, nullptr, &announced), V3_OK);
+        // A host hands every output change of the processor to the controller.
+        if (const double announcedValue = announced.lastValue(kLatencyId); announcedValue >= 0.0)
+            v3_cpp_obj(controller())->set_parameter_normalised(controller(), kLatencyId, announcedValue);
+
+        const double normalized = v3_cpp_obj(controller())->get_parameter_normalised(controller(), kLatencyId);
+        EXPECT_NEAR(toPlain(kLatencyId, normalized), c.frames, 0.5);
+        EXPECT_NEAR(toNormalized(kLatencyId, c.frames), normalized, 1e-9);
+        EXPECT_EQ(std::stod(valueText(kLatencyId, normalized)), static_cast<double>(c.frames));
+    }
+}
+
 } // namespace
 } // namespace mirrafex::vst3test
