@@ -10,8 +10,9 @@ packages=(
   dpf-source libgl-dev libx11-dev libxext-dev libxrandr-dev libxcursor-dev libdbus-1-dev libsdl2-dev
   # renderer and demo
   libsndfile1-dev sox
-  # tests and benchmarks (FFTW and Rubber Band are benchmark references only)
-  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev librubberband-dev
+  # tests and benchmarks (FFTW, Rubber Band and Calf's LV2 plug-ins are benchmark references only;
+  # lilv hosts the LV2 plug-ins side by side, valgrind counts their instructions)
+  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev librubberband-dev liblilv-dev calf-plugins valgrind
   # the pitch report's peer column (scripts/pitch-report.sh; a reference only)
   rubberband-cli
   # editor screenshots and input tests under a virtual display
