@@ -5,17 +5,21 @@
 //   mirrafex-juce-host describe FORMAT PLUGIN OUT.xml
 //   mirrafex-juce-host render FORMAT PLUGIN IN.wav OUT.wav [--rate HZ] [--block N] [--description FILE]
 //                      [--set "NAME=NORMALIZED"]... [--load-state FILE] [--save-state FILE]
+//   mirrafex-juce-host memory FORMAT PLUGIN [--instances N] [--rate HZ] [--block N]
 //
 // FORMAT is vst3 (PLUGIN: the .vst3 bundle; on Windows the module file inside it) or lv2 (PLUGIN:
 // the plug-in URI, found on LV2_PATH). describe writes the plug-in description a host stores in a
 // project; --description loads the plug-in a saved description names, resolved against PLUGIN as a
 // host resolves a project made on another machine. A render writes the input followed by latency
 // frames of silence; a loaded state is applied before the --set values, and the state is saved
-// after the render.
+// after the render. memory prints the resident memory each further instance adds (Linux), as a
+// host adds the plug-in to more tracks: created, then prepared and run for a block.
 #include "tests/hosts/juce-host/PluginSession.hpp"
+#include "tests/hosts/juce-host/ResidentMemory.hpp"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,7 @@ struct Options {
     std::string command, format, plugin, input, output, loadState, saveState, description;
     double rate = 44100.0;
     int block = 512;
+    int instances = 8;
     std::vector<std::string> settings;
 };
 
@@ -38,6 +43,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.rate = std::atof(argv[++i]);
         else if (arg == "--block" && hasValue)
             options.block = std::atoi(argv[++i]);
+        else if (arg == "--instances" && hasValue)
+            options.instances = std::atoi(argv[++i]);
         else if (arg == "--set" && hasValue)
             options.settings.push_back(argv[++i]);
         else if (arg == "--load-state" && hasValue)
@@ -67,6 +74,8 @@ bool parseOptions(int argc, char** argv, Options& options)
         options.output = positional.size() == 4 ? positional[3] : "";
         return !options.output.empty();
     }
+    if (options.command == "memory")
+        return positional.size() == 3 && options.instances > 0;
     return options.command == "info" && positional.size() == 3;
 }
 
@@ -103,14 +112,51 @@ int render(PluginSession& session, const Options& options)
     return 0;
 }
 
+// The session's own instance has loaded the module and run once; every further instance's cost
+// is then what a host pays per track.
+int measureMemory(PluginSession& session, int count)
+{
+    session.processSilence(session.instance());
+    int64_t last = residentKilobytes();
+    if (last < 0) {
+        std::fprintf(stderr, "resident memory is read on Linux only\n");
+        return 1;
+    }
+    std::printf("first instance: %lld kB resident\n", static_cast<long long>(last));
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    int64_t created = 0;
+    int64_t prepared = 0;
+    for (int i = 0; i < count; ++i) {
+        juce::String error;
+        instances.push_back(session.createInstance(error));
+        if (instances.back() == nullptr) {
+            std::fprintf(stderr, "instance %d: %s\n", i + 2, error.toRawUTF8());
+            return 1;
+        }
+        const int64_t afterCreate = residentKilobytes();
+        session.prepare(*instances.back());
+        session.processSilence(*instances.back());
+        const int64_t afterRun = residentKilobytes();
+        std::printf("instance %d: +%lld kB created, +%lld kB prepared and run\n", i + 2,
+            static_cast<long long>(afterCreate - last), static_cast<long long>(afterRun - afterCreate));
+        created += afterCreate - last;
+        prepared += afterRun - afterCreate;
+        last = afterRun;
+    }
+    std::printf("per further instance (mean of %d): %.0f kB created, %.0f kB prepared and run, %.0f kB in all\n", count,
+        static_cast<double>(created) / count, static_cast<double>(prepared) / count,
+        static_cast<double>(created + prepared) / count);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(
-            stderr, "usage: %s info|describe|render FORMAT PLUGIN [OUT.xml | IN.wav OUT.wav] [options]\n", argv[0]);
+        std::fprintf(stderr,
+            "usage: %s info|describe|render|memory FORMAT PLUGIN [OUT.xml | IN.wav OUT.wav] [options]\n", argv[0]);
         return 2;
     }
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
@@ -132,5 +178,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (options.command == "memory")
+        return measureMemory(session, options.instances);
     return render(session, options);
 }

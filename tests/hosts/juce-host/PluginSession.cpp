@@ -19,13 +19,30 @@ PluginSession::PluginSession(const std::string& format, const std::string& plugi
         return;
     if (savedDescription != juce::File() && !resolveSavedDescription(savedDescription))
         return;
-    instance_ = formats_.createPluginInstance(description_, sampleRate_, blockSize_, error_);
-    if (instance_ == nullptr)
-        return;
+    instance_ = createInstance(error_);
+    if (instance_ != nullptr)
+        prepare(*instance_);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> PluginSession::createInstance(juce::String& error)
+{
+    return formats_.createPluginInstance(description_, sampleRate_, blockSize_, error);
+}
+
+void PluginSession::prepare(juce::AudioPluginInstance& instance) const
+{
     // The plug-in's own stereo layout; then prepare, and only then touch parameters.
-    instance_->enableAllBuses();
-    instance_->setPlayConfigDetails(2, 2, sampleRate_, blockSize_);
-    instance_->prepareToPlay(sampleRate_, blockSize_);
+    instance.enableAllBuses();
+    instance.setPlayConfigDetails(2, 2, sampleRate_, blockSize_);
+    instance.prepareToPlay(sampleRate_, blockSize_);
+}
+
+void PluginSession::processSilence(juce::AudioPluginInstance& instance) const
+{
+    juce::AudioBuffer<float> silence(2, blockSize_);
+    silence.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock(silence, midi);
 }
 
 juce::AudioPluginFormat* PluginSession::findFormat(const juce::String& name)
@@ -85,10 +102,7 @@ bool PluginSession::isWrapperParameter(const juce::AudioProcessorParameter& para
 void PluginSession::printDescription()
 {
     // An LV2 plug-in reports its latency through an output port, which it sets when it runs.
-    juce::AudioBuffer<float> silence(2, blockSize_);
-    silence.clear();
-    juce::MidiBuffer midi;
-    instance_->processBlock(silence, midi);
+    processSilence(*instance_);
 
     std::printf("name: %s\n", instance_->getName().toRawUTF8());
     std::printf("unique id: %08x\n", static_cast<unsigned>(description_.uniqueId));

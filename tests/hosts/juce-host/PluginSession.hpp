@@ -19,6 +19,7 @@ public:
         const juce::File& savedDescription = {});
 
     bool loaded() const { return instance_ != nullptr; }
+    juce::AudioPluginInstance& instance() { return *instance_; }
     const juce::String& error() const { return error_; }
 
     void printDescription();
@@ -31,6 +32,12 @@ public:
     // Renders the input followed by latency frames of silence, so that the whole delayed signal is
     // in the output; the output is written as 32-bit float WAV.
     bool render(const juce::File& input, const juce::File& output);
+
+    // Another instance of the same plug-in, as a host makes one for another track; prepare() sets
+    // it up as the session's own instance was, processSilence() runs one block through it.
+    std::unique_ptr<juce::AudioPluginInstance> createInstance(juce::String& error);
+    void prepare(juce::AudioPluginInstance& instance) const;
+    void processSilence(juce::AudioPluginInstance& instance) const;
 
 private:
     // The framework's own VST3 parameters that JUCE lists among the plug-in's.
