@@ -27,7 +27,13 @@ const std::vector<PeerComparison>& peerComparisons()
         {"Reverb", {{"mid_effect", 4.0f}}, "Calf Reverb", kCalf + "Reverb",
             {{"decay_time", 2.0f}, {"predelay", 20.0f}}},
         {"Amp", {{"mid_effect", 3.0f}}, "Calf Saturator", kCalf + "Saturator", {}},
+        // Three shifters at work: the sides apart, each strip at its own shift.
         {"Pitch x3",
+            {{"link_lr", 0.0f}, {"mid_effect", 1.0f}, {"mid_pitch", -5.0f}, {"side_l_effect", 1.0f},
+                {"side_l_pitch", 7.0f}, {"side_r_effect", 1.0f}, {"side_r_pitch", -12.0f}},
+            "", "", {}},
+        // The sides linked at one shift, as the plug-in starts: the Side R shifter may rest.
+        {"Pitch x3 linked",
             {{"mid_effect", 1.0f}, {"mid_pitch", -5.0f}, {"side_l_effect", 1.0f}, {"side_l_pitch", 7.0f},
                 {"side_r_effect", 1.0f}, {"side_r_pitch", 7.0f}},
             "", "", {}},
