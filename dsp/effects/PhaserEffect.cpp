@@ -1,7 +1,9 @@
 #include "dsp/effects/PhaserEffect.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/ScopedFlushDenormals.hpp"
 #include "dsp/common/ScopedLocals.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +25,21 @@ void PhaserEffect::reset()
 {
     state_.fill(0.0f);
     feedbackSample_ = 0.0f;
+    restartPhaseIfInvalid();
     snap_ = true;
+}
+
+// The sweep continues from where it was, unless the phase has left 0 <= phase < 1 (NaN included),
+// from which it could never come back on its own.
+void PhaserEffect::restartPhaseIfInvalid()
+{
+    if (!(phase_ >= 0.0 && phase_ < 1.0))
+        phase_ = 0.0;
 }
 
 void PhaserEffect::setParameters(float p1, float p2, float p3)
 {
-    rate_ = p1;
+    rate_ = std::isfinite(p1) ? p1 : kEffectParamSpecs[kEffectPhaser][0].def;
     const float depth = std::min(0.01f * p2, 1.0f);
     targetDepth_ = depth > 0.0f ? depth : 0.0f; // NaN and negatives become 0
     const float feedback = std::min(0.01f * p3, 0.9f);
@@ -42,7 +53,11 @@ void PhaserEffect::setParameters(float p1, float p2, float p3)
 
 void PhaserEffect::process(const float* input, float* output, int frameCount)
 {
-    const double increment = static_cast<double>(rate_) / sampleRate_;
+    restartPhaseIfInvalid();
+    // Only the fraction of a cycle per frame matters; a rate at or above the sample rate (or a
+    // negative one) keeps the phase in 0 <= phase < 1 this way.
+    double increment = static_cast<double>(rate_) / sampleRate_;
+    increment -= std::floor(increment);
     const double maxFrequency = 0.45 * sampleRate_;
     const float coef = smoothCoef_;
     ScopedLocals locals(phase_, feedbackSample_, state_, currentDepth_, currentFeedback_);
@@ -73,10 +88,11 @@ void PhaserEffect::process(const float* input, float* output, int frameCount)
 
         phase += increment;
         if (phase >= 1.0)
-            phase -= 1.0;
+            phase -= std::floor(phase);
     }
     for (float& stage : s)
         flushDenormal(stage);
+    u = flushOnSoftTargets(u);
 }
 
 } // namespace mirrafex

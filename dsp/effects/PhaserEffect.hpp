@@ -17,12 +17,14 @@ public:
     void setParameters(float p1, float p2, float p3);
     void process(const float* input, float* output, int frameCount);
 
-    // The LFO phase (0 <= phase < 1); neither prepare nor reset changes it. The engine copies the
-    // Side L unit's phase into the Side R unit.
+    // The LFO phase (0 <= phase < 1); neither prepare nor reset changes a valid one. The engine
+    // copies the Side L unit's phase into the Side R unit.
     double lfoPhase() const { return phase_; }
     void setLfoPhase(double phase) { phase_ = phase; }
 
 private:
+    void restartPhaseIfInvalid();
+
     double sampleRate_ = 48000.0;
     double phase_ = 0.0;
     float smoothCoef_ = 0.00069420337f; // 1 - exp(-33.333333333333336 / 48000)

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
+#include <utility>
 
 using mirrafex::PhaserEffect;
 
@@ -144,4 +146,48 @@ TEST(PhaserEffect, LoudFeedbackStaysBounded)
         diff[i] = a[i] - b[i];
     EXPECT_LT(testsig::rms(diff), 0.9 * 1.01);
     EXPECT_GT(testsig::rms(diff), 0.5);
+}
+
+// A RATE that no host should send, for one sub-block, leaves the LFO as usable as before: the
+// phase stays in 0 <= phase < 1 (a non-finite rate counts as the default 0.4 Hz), and with a sane
+// rate again it advances by rate / sr per frame.
+TEST(PhaserEffect, HostileRateLeavesTheSweepWorking)
+{
+    const double sr = 48000;
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> in = testsig::noise(256, 0.5, 3);
+    std::vector<float> out(in.size());
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e30f, 3.4e38f, -1e30f, -3.0f, 96000.5f}) {
+        PhaserEffect phaser;
+        phaser.prepare(sr);
+        phaser.setLfoPhase(0.25);
+        phaser.setParameters(bad, 70.0f, 45.0f);
+        phaser.process(in.data(), out.data(), 256);
+        for (float x : out)
+            ASSERT_TRUE(std::isfinite(x)) << bad;
+        const double start = phaser.lfoPhase();
+        ASSERT_TRUE(start >= 0.0 && start < 1.0) << bad << ": " << start;
+        if (std::isnan(bad)) {
+            EXPECT_NEAR(start, 0.25 + 256 * static_cast<double>(0.4f) / sr, 1e-12);
+        }
+        for (int block = 0; block < 20; ++block) {
+            phaser.setParameters(2.0f, 70.0f, 45.0f);
+            phaser.process(in.data(), out.data(), 256);
+        }
+        EXPECT_NEAR(phaser.lfoPhase(), std::fmod(start + 20 * 256 * 2.0 / sr, 1.0), 1e-9) << bad;
+    }
+}
+
+// reset (and so prepare) restarts a phase that has left 0 <= phase < 1 and keeps a valid one.
+TEST(PhaserEffect, ResetRestartsOnlyAnInvalidPhase)
+{
+    const std::pair<double, double> cases[]
+        = {{0.3, 0.3}, {std::numeric_limits<double>::quiet_NaN(), 0.0}, {5e27, 0.0}, {-0.5, 0.0}, {1.0, 0.0}};
+    for (const auto& [phase, expected] : cases) {
+        PhaserEffect phaser;
+        phaser.prepare(48000);
+        phaser.setLfoPhase(phase);
+        phaser.reset();
+        EXPECT_EQ(phaser.lfoPhase(), expected) << phase;
+    }
 }
