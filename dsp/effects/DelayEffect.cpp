@@ -1,7 +1,9 @@
 #include "dsp/effects/DelayEffect.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/ScopedFlushDenormals.hpp"
 #include "dsp/common/ScopedLocals.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +25,17 @@ void DelayEffect::prepare(double sampleRate)
     dcPole_ = static_cast<float>(std::exp(-kTwoPi * 40.0 / sampleRate));
     envelopeDecay_ = static_cast<float>(std::exp(-20.0 / sampleRate));
     darkCoef_ = static_cast<float>(1.0 - std::exp(-kTwoPi * 700.0 / sampleRate));
+    startFade_.prepare(sampleRate);
     reset();
 }
 
+// Constant time whatever the buffer's size: instead of zero-filling it, the lines treat every slot
+// not written since the reset as silence until the write index has gone round once.
 void DelayEffect::reset()
 {
-    std::fill(buffer_.begin(), buffer_.end(), 0.0f);
     writeIndex_ = 0;
+    filled_ = 0;
+    startFade_.restart();
     toneState_ = 0.0f;
     dcPrevInput_ = 0.0f;
     dcState_ = 0.0f;
@@ -62,18 +68,37 @@ void DelayEffect::process(const float* input, float* output, int frameCount)
         std::fill(output, output + frameCount, 0.0f);
         return;
     }
+    float faded[kMaxSubBlock];
+    const float* written = startFade_.apply(input, faded, frameCount);
+    if (filled_ < buffer_.size())
+        render<true>(input, written, output, frameCount);
+    else
+        render<false>(input, written, output, frameCount);
+}
 
+// `input` feeds the silence tracking, `written` (the input, faded in after a reset) the line.
+// While kFilling, slots not written since the last reset read as silence.
+template <bool kFilling>
+void DelayEffect::render(const float* input, const float* written, float* output, int frameCount)
+{
     float* buf = buffer_.data();
     const uint64_t mask = mask_;
     const int64_t size = static_cast<int64_t>(buffer_.size());
     const double secondsPerFrame = 1.0 / sampleRate_;
-    ScopedLocals locals(
-        writeIndex_, currentDelay_, currentFeedback_, envelope_, toneState_, dcState_, dcPrevInput_, silenceTime_);
-    auto& [w, delay, feedback, envelope, toneState, dcState, dcPrevInput, silenceTime] = locals.values();
+    ScopedLocals locals(writeIndex_, filled_, currentDelay_, currentFeedback_, envelope_, toneState_, dcState_,
+        dcPrevInput_, silenceTime_);
+    auto& [w, filled, delay, feedback, envelope, toneState, dcState, dcPrevInput, silenceTime] = locals.values();
     const float delayTarget = targetDelay_, feedbackTarget = targetFeedback_;
     const float delayCoef = delayCoef_, feedbackCoef = feedbackCoef_;
     const float toneCoef = toneCoef_, darkCoef = std::min(darkCoef_, toneCoef_), dcPole = dcPole_;
     const float envelopeDecay = envelopeDecay_;
+    const auto slot = [&](int64_t index) {
+        const uint64_t masked = static_cast<uint64_t>(index) & mask;
+        if constexpr (kFilling)
+            return masked < filled ? buf[masked] : 0.0f;
+        else
+            return buf[masked];
+    };
 
     for (int i = 0; i < frameCount; ++i) {
         const float x = input[i];
@@ -85,10 +110,10 @@ void DelayEffect::process(const float* input, float* output, int frameCount)
         const float fl = std::floor(pos);
         const float t = pos - fl;
         const int64_t n = static_cast<int64_t>(fl) + size;
-        const float x0 = buf[static_cast<uint64_t>(n - 1) & mask];
-        const float x1 = buf[static_cast<uint64_t>(n) & mask];
-        const float x2 = buf[static_cast<uint64_t>(n + 1) & mask];
-        const float x3 = buf[static_cast<uint64_t>(n + 2) & mask];
+        const float x0 = slot(n - 1);
+        const float x1 = slot(n);
+        const float x2 = slot(n + 1);
+        const float x3 = slot(n + 2);
         const float y = x1
             + 0.5f * t
                 * ((x2 - x0) + t * ((2.0f * x0 - 5.0f * x1 + 4.0f * x2 - x3) + t * (3.0f * (x1 - x2) + (x3 - x0))));
@@ -115,8 +140,10 @@ void DelayEffect::process(const float* input, float* output, int frameCount)
         if (ae >= 0.5f)
             e = std::copysign(0.5f + (ae - 0.5f) / (ae + 0.5f), e);
 
-        buf[w] = e / spread + x;
+        buf[w] = flushOnSoftTargets(e / spread + written[i]);
         w = (w + 1) & mask;
+        if constexpr (kFilling)
+            filled = std::max(filled, w == 0 ? mask + 1 : w);
     }
     flushDenormal(toneState);
     flushDenormal(dcState);

@@ -3,6 +3,8 @@
 // fade out once the input has been silent for a while.
 #pragma once
 
+#include "dsp/common/StartFade.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,10 +22,15 @@ public:
     std::size_t bufferSize() const { return buffer_.size(); }
 
 private:
+    template <bool kFilling> void render(const float* input, const float* written, float* output, int frameCount);
+
     double sampleRate_ = 48000.0;
     std::vector<float> buffer_;
     uint64_t mask_ = 0;
     uint64_t writeIndex_ = 0;
+    // Slots 0 .. filled_ - 1 have been written since the last reset; the others read as silence.
+    uint64_t filled_ = 0;
+    StartFade startFade_;
     float targetDelay_ = 18000.0f;
     float currentDelay_ = 18000.0f;
     float targetFeedback_ = 0.0f;

@@ -1,7 +1,9 @@
 #include "dsp/effects/ReverbEffect.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/ScopedFlushDenormals.hpp"
 #include "dsp/common/ScopedLocals.hpp"
+#include "plugin/model/ParamSpecs.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -49,22 +51,23 @@ void ReverbEffect::prepare(double sampleRate)
     preDelayLength_ = static_cast<int32_t>(kPreDelaySeconds * sampleRate) + 8;
     preDelay_.assign(static_cast<size_t>(preDelayLength_), 0.0f);
     crossfadeIncrement_ = static_cast<float>(33.333333333333336 / sampleRate);
+    startFade_.prepare(sampleRate);
     reset();
 }
 
+// Constant time whatever the buffers' sizes: instead of zero-filling them, every line, allpass and
+// the pre-delay read as silence until they have been written all the way round once.
 void ReverbEffect::reset()
 {
     for (int k = 0; k < kNumLines; ++k) {
-        std::fill(lines_[k].begin(), lines_[k].end(), 0.0f);
         linePos_[k] = 0;
         damp_[k] = 0.0f;
     }
-    for (int k = 0; k < kNumAllpasses; ++k) {
-        std::fill(allpass_[k].begin(), allpass_[k].end(), 0.0f);
+    for (int k = 0; k < kNumAllpasses; ++k)
         allpassPos_[k] = 0;
-    }
-    std::fill(preDelay_.begin(), preDelay_.end(), 0.0f);
     writeIndex_ = 0;
+    framesSinceReset_ = 0;
+    startFade_.restart();
     crossfade_ = 1.0f;
     snap_ = true;
 }
@@ -106,12 +109,24 @@ void ReverbEffect::process(const float* input, float* output, int frameCount)
         std::fill(output, output + frameCount, 0.0f);
         return;
     }
+    float faded[kMaxSubBlock];
+    const float* in = startFade_.apply(input, faded, frameCount);
+    // Once the longest buffer (the pre-delay) has been written round, every buffer has.
+    if (framesSinceReset_ < static_cast<uint64_t>(preDelayLength_))
+        render<true>(in, output, frameCount);
+    else
+        render<false>(in, output, frameCount);
+}
 
+// While kFilling, samples not written since the last reset read as silence.
+template <bool kFilling> void ReverbEffect::render(const float* input, float* output, int frameCount)
+{
     const uint64_t m = static_cast<uint64_t>(preDelayLength_);
     const float damping = dampingCoef_;
     const float gain = outputGain_;
-    ScopedLocals locals(writeIndex_, linePos_, damp_, allpassPos_, currentTap_, nextTap_, crossfade_, offset_);
-    auto& [w, linePos, damp, allpassPos, currentTap, nextTap, crossfade, offset] = locals.values();
+    ScopedLocals locals(
+        writeIndex_, framesSinceReset_, linePos_, damp_, allpassPos_, currentTap_, nextTap_, crossfade_, offset_);
+    auto& [w, frames, linePos, damp, allpassPos, currentTap, nextTap, crossfade, offset] = locals.values();
 
     float* preDelay = preDelay_.data();
     float* line[kNumLines];
@@ -125,9 +140,21 @@ void ReverbEffect::process(const float* input, float* output, int frameCount)
         allpass[k] = allpass_[k].data();
     const int32_t targetTap = targetTap_;
     const float crossfadeIncrement = crossfadeIncrement_;
+    // A buffer of `length` samples read at the current frame holds what was written `length`
+    // frames ago.
+    const auto written = [&](int32_t length) {
+        if constexpr (kFilling)
+            return frames >= static_cast<uint64_t>(length);
+        else
+            return true;
+    };
     // Sample `tap` frames before the slot just written (taps stay below the buffer length).
     const auto tapped = [&](uint64_t writePos, int32_t tap) {
         const uint64_t t = static_cast<uint64_t>(tap);
+        if constexpr (kFilling) {
+            if (t > frames)
+                return 0.0f;
+        }
         return preDelay[writePos >= t ? writePos - t : writePos + m - t];
     };
 
@@ -156,8 +183,9 @@ void ReverbEffect::process(const float* input, float* output, int frameCount)
         for (int k = 0; k < kNumAllpasses; ++k) {
             float* buf = allpass[k];
             int32_t& q = allpassPos[k];
-            const float d = buf[q] - kAllpassGain * v;
-            buf[q] = v + kAllpassGain * d;
+            const float stored = written(allpassLength_[k]) ? buf[q] : 0.0f;
+            const float d = stored - kAllpassGain * v;
+            buf[q] = flushOnSoftTargets(v + kAllpassGain * d);
             if (++q >= allpassLength_[k])
                 q = 0;
             v = d;
@@ -165,9 +193,10 @@ void ReverbEffect::process(const float* input, float* output, int frameCount)
         const float h = v;
 
         // Damping of the line outputs.
-        for (int k = 0; k < kNumLines; ++k)
-            damp[k] = damp[k] + (line[k][linePos[k]] - damp[k]) * damping;
-
+        for (int k = 0; k < kNumLines; ++k) {
+            const float delayed = written(lineLength_[k]) ? line[k][linePos[k]] : 0.0f;
+            damp[k] = damp[k] + (delayed - damp[k]) * damping;
+        }
         const float* s = damp.data();
         output[i] = gain * ((s[0] + s[2] + s[4] + s[6] + 0.6f * h) - (s[1] + s[3] + s[5] + s[7]));
 
@@ -192,6 +221,8 @@ void ReverbEffect::process(const float* input, float* output, int frameCount)
                 linePos[k] = 0;
         }
         offset = -offset;
+        if constexpr (kFilling)
+            ++frames;
     }
 }
 

@@ -2,6 +2,8 @@
 // and an eight-line feedback delay network with Hadamard mixing and one-pole damping per line.
 #pragma once
 
+#include "dsp/common/StartFade.hpp"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -25,6 +27,8 @@ public:
     int32_t preDelayLength() const { return preDelayLength_; }
 
 private:
+    template <bool kFilling> void render(const float* input, float* output, int frameCount);
+
     double sampleRate_ = 48000.0;
     std::vector<float> lines_[kNumLines];
     int32_t lineLength_[kNumLines] = {};
@@ -37,6 +41,9 @@ private:
     std::vector<float> preDelay_;
     int32_t preDelayLength_ = 0;
     uint64_t writeIndex_ = 0;
+    // Frames processed since the last reset, counted until every buffer has been written round.
+    uint64_t framesSinceReset_ = 0;
+    StartFade startFade_;
     int32_t currentTap_ = 0;
     int32_t nextTap_ = 0;
     int32_t targetTap_ = 0;

@@ -11,6 +11,11 @@
 
 using mirrafex::DelayEffect;
 
+namespace {
+// After a reset the unit fades in what it writes over 5 ms; the measurements start after it.
+constexpr double kPastStartFade = 0.006;
+} // namespace
+
 // TIME in samples = TIME × sr / 1000, limited to 2 × sr and at least 2; FEEDBACK 0 gives exactly
 // one repeat. A half-sample delay spreads the impulse with the Catmull-Rom weights at t = 0.5.
 TEST(DelayEffect, RepeatPositionAndSingleRepeat)
@@ -25,7 +30,8 @@ TEST(DelayEffect, RepeatPositionAndSingleRepeat)
     for (const Case& c : cases) {
         DelayEffect delay;
         delay.prepare(c.sr);
-        const size_t start = 300, n = start + static_cast<size_t>(2.2 * c.delay) + 16;
+        const size_t start = 300 + static_cast<size_t>(kPastStartFade * c.sr);
+        const size_t n = start + static_cast<size_t>(2.2 * c.delay) + 16;
         const std::vector<float> out = testsig::render(delay, testsig::impulse(n, start), c.timeMs, 0.0f, 6000.0f);
         std::vector<float> expected(n, 0.0f);
         const size_t base = start + static_cast<size_t>(c.delay);
@@ -73,7 +79,7 @@ TEST(DelayEffect, TimeGlidesWith120msTimeConstant)
         for (size_t i = pos; i < pos + 256; ++i) {
             if (pos >= changeAt)
                 expected += (9600.0 - expected) * coef;
-            if (i >= 4800) {
+            if (i >= 4800 + static_cast<size_t>(kPastStartFade * sr)) {
                 ASSERT_NEAR(static_cast<double>(i) - out[i], expected, 0.1) << "frame " << i;
             }
         }
@@ -127,7 +133,7 @@ TEST(DelayEffect, LoudFeedbackStaysBounded)
     const std::vector<float> in = testsig::noise(static_cast<size_t>(5 * sr), 4.0);
     const std::vector<float> out = testsig::render(delay, in, 10.0f, 95.0f, 16000.0f);
     double maxFed = 0.0;
-    for (size_t i = d; i < in.size(); ++i)
+    for (size_t i = d + static_cast<size_t>(kPastStartFade * sr); i < in.size(); ++i)
         maxFed = std::max(maxFed, std::fabs(static_cast<double>(out[i]) - in[i - d]));
     EXPECT_LT(maxFed, 1.5);
     EXPECT_GT(maxFed, 1.0); // the limiter is in use, the loop is not silent
@@ -146,4 +152,44 @@ TEST(DelayEffect, RepeatsEndAfterLongSilence)
     const std::vector<float> out = testsig::render(delay, in, 2000.0f, 95.0f, 16000.0f);
     EXPECT_GT(testsig::maxAbs(out, static_cast<size_t>(14 * sr), static_cast<size_t>(2 * sr)), 1e-4);
     EXPECT_EQ(testsig::maxAbs(out, static_cast<size_t>((0.5 + 0.35 + 20 + 2.01) * sr)), 0.0);
+}
+
+// A reset forgets everything written before, at once whatever the buffer's size: after a reset
+// the unit renders exactly what a freshly prepared unit renders, also while the echoes still read
+// from before the reset point and once the line has been written round again.
+TEST(DelayEffect, AResetUnitRendersExactlyAsAFreshOne)
+{
+    for (double sr : {48000.0, 384000.0}) {
+        DelayEffect used, fresh;
+        used.prepare(sr);
+        fresh.prepare(sr);
+        const size_t bufferFrames = used.bufferSize();
+        testsig::render(used, testsig::noise(bufferFrames + 1000, 0.8, 4), 1900.0f, 90.0f, 12000.0f);
+        used.reset();
+        const std::vector<float> in = testsig::noise(bufferFrames + 3000, 0.5, 5);
+        const std::vector<float> a = testsig::render(used, in, 700.0f, 60.0f, 3000.0f, 97);
+        const std::vector<float> b = testsig::render(fresh, in, 700.0f, 60.0f, 3000.0f, 97);
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(a[i], b[i]) << sr << " Hz, frame " << i;
+    }
+}
+
+// After a reset what the unit writes fades in over 5 ms, so a tone already playing starts its
+// first echo from silence instead of mid-waveform: the echo of a constant input rises from
+// nothing, never faster than 1.5 / 240 per frame (the steepest slope of a smooth 240-frame rise),
+// and is at full level 5 ms after it began.
+TEST(DelayEffect, FirstEchoAfterResetRisesSmoothly)
+{
+    const double sr = 48000;
+    const size_t d = 480, rise = 240;
+    DelayEffect delay;
+    delay.prepare(sr);
+    const std::vector<float> out = testsig::render(delay, std::vector<float>(2 * d, 1.0f), 10.0f, 0.0f, 6000.0f);
+    EXPECT_EQ(out[d - 1], 0.0f);
+    EXPECT_LT(out[d], 1e-3f);
+    for (size_t i = d + 1; i < d + rise; ++i) {
+        ASSERT_GE(out[i], out[i - 1]) << i;
+        ASSERT_LE(out[i] - out[i - 1], 1.5f / rise * 1.001f) << i;
+    }
+    EXPECT_EQ(out[d + rise], 1.0f);
 }

@@ -12,6 +12,9 @@ using mirrafex::ReverbEffect;
 
 namespace {
 
+// Frames past the 5 ms in which a reset unit fades in its input, at 48 kHz and below.
+constexpr size_t kPastStartFade = 300;
+
 // First frame above the level of the ±1e-18 anti-denormal offset that circulates in the lines.
 size_t firstNonZero(const std::vector<float>& x)
 {
@@ -46,17 +49,19 @@ TEST(ReverbEffect, BufferLengthsAt44100And48000)
 }
 
 // With PRE-DLY 0 an impulse reaches the output in the same frame as
-// 0.6 × output gain × 0.65⁴, output gain = 0.32 × max(DECAY / 2, 0.1)^−0.25.
+// 0.6 × output gain × 0.65⁴, output gain = 0.32 × max(DECAY / 2, 0.1)^−0.25. (The impulse comes
+// after the 5 ms in which a reset unit fades in its input.)
 TEST(ReverbEffect, ImmediateResponseFollowsOutputGain)
 {
+    const size_t at = kPastStartFade;
     for (float decay : {0.1f, 0.3f, 2.0f, 10.0f}) {
         ReverbEffect reverb;
         reverb.prepare(48000);
-        const std::vector<float> out = testsig::render(reverb, testsig::impulse(16), decay, 0.0f, 6000.0f);
+        const std::vector<float> out = testsig::render(reverb, testsig::impulse(at + 16, at), decay, 0.0f, 6000.0f);
         const double gain = 0.32 * std::pow(std::max(0.5 * decay, 0.1), -0.25);
-        EXPECT_NEAR(out[0], 0.6 * gain * std::pow(0.65, 4), 1e-7) << "decay " << decay;
-        EXPECT_EQ(
-            firstNonZero(std::vector<float>(out.begin() + 1, out.end())), out.size() - 1); // next echo: 158 frames
+        EXPECT_NEAR(out[at], 0.6 * gain * std::pow(0.65, 4), 1e-7) << "decay " << decay;
+        EXPECT_EQ(firstNonZero(std::vector<float>(out.begin() + static_cast<long>(at) + 1, out.end())),
+            out.size() - at - 1); // next echo: 158 frames
     }
 }
 
@@ -79,14 +84,16 @@ TEST(ReverbEffect, PreDelayTap)
 }
 
 // A PRE-DLY change crossfades linearly from the old tap to the new one over 30 ms. Feeding a
-// constant 1 and moving the tap from 0 to 4800 frames while the new tap still reads silence, the
-// pre-delay output is 1 − position; a second unit with PRE-DLY 0 fed that ramp must agree.
+// constant 1 (from `start`, after the start fade) and moving the tap from 0 to 4800 frames while
+// the new tap still reads silence, the pre-delay output is 1 − position; a second unit with
+// PRE-DLY 0 fed that ramp must agree.
 TEST(ReverbEffect, PreDelayChangeCrossfadesOver30ms)
 {
     const double sr = 48000;
-    const size_t n = 7000, changeAt = 2560;
+    const size_t n = 7000, changeAt = 2560, start = kPastStartFade;
     const float increment = static_cast<float>(33.333333333333336 / sr);
     std::vector<float> expectedPd(n, 1.0f);
+    std::fill(expectedPd.begin(), expectedPd.begin() + static_cast<long>(start), 0.0f);
     float position = 0.0f;
     size_t end = changeAt;
     for (; position < 1.0f; ++end) {
@@ -94,14 +101,15 @@ TEST(ReverbEffect, PreDelayChangeCrossfadesOver30ms)
         position += increment;
     }
     EXPECT_NEAR(static_cast<double>(end - changeAt), 0.03 * sr, 1.0);
-    std::fill(expectedPd.begin() + static_cast<long>(end), expectedPd.begin() + 4800,
+    std::fill(expectedPd.begin() + static_cast<long>(end), expectedPd.begin() + 4800 + static_cast<long>(start),
         0.0f); // new tap, before the input began
 
     ReverbEffect moved, reference;
     moved.prepare(sr);
     reference.prepare(sr);
     std::vector<float> out(n), refOut(n);
-    const std::vector<float> ones(n, 1.0f);
+    std::vector<float> ones(n, 1.0f);
+    std::fill(ones.begin(), ones.begin() + static_cast<long>(start), 0.0f);
     for (size_t pos = 0; pos < n; pos += 256) {
         const int len = static_cast<int>(std::min<size_t>(256, n - pos));
         moved.setParameters(2.0f, pos < changeAt ? 0.0f : 100.0f, 6000.0f);
@@ -166,7 +174,8 @@ TEST(ReverbEffect, ResponseMatchesDirectNetwork)
     ReverbEffect reverb;
     reverb.prepare(sr);
     const size_t n = 12000;
-    const std::vector<float> in = testsig::noise(n, 1.0, 7);
+    std::vector<float> in = testsig::noise(n, 1.0, 7);
+    std::fill(in.begin(), in.begin() + static_cast<long>(kPastStartFade), 0.0f);
     const std::vector<float> out = testsig::render(reverb, in, decay, 0.0f, tone, 64);
 
     const int lineLen[8] = {1307, 1632, 1812, 1928, 2349, 2645, 2986, 3225};
