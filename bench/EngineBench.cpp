@@ -97,7 +97,7 @@ namespace {
 // One channel strip alone (mono), playing one effect: the cost of an effect slot.
 void runStrip(benchmark::State& state, int type)
 {
-    float params[mirrafex::kNumParams];
+    mirrafex::ParamValue params[mirrafex::kNumParams];
     for (int i = 0; i < mirrafex::kNumParams; ++i)
         params[i] = mirrafex::defaultParamValue(i);
     params[mirrafex::blockParamIndex(1, mirrafex::kPosEffect)] = static_cast<float>(type);

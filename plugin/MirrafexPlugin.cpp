@@ -66,14 +66,14 @@ void MirrafexPlugin::initState(uint32_t index, State& state)
 
 float MirrafexPlugin::getParameterValue(uint32_t index) const
 {
-    return index < mirrafex::kNumParams ? engine.params[index] : 0.0f;
+    return index < mirrafex::kNumParams ? mirrafex::readParam(engine.params[index]) : 0.0f;
 }
 
 void MirrafexPlugin::setParameterValue(uint32_t index, float value)
 {
     // Stored raw: every reader of the value interprets (clamps, thresholds) it itself.
     if (index < mirrafex::kNumParams)
-        engine.params[index] = value;
+        mirrafex::writeParam(engine.params[index], value);
 }
 
 void MirrafexPlugin::setState(const char* key, const char* value)
@@ -96,6 +96,10 @@ void MirrafexPlugin::prepareEngine(double sampleRate)
 {
     engine.prepare(sampleRate);
     meters.prepare(sampleRate);
+    if (!engine.running())
+        d_stderr2("Mirrafex: the sample rate %g Hz is outside the supported range %g to %g Hz; the audio passes "
+                  "through unprocessed",
+            sampleRate, mirrafex::MidSideEngine::kMinSampleRate, mirrafex::MidSideEngine::kMaxSampleRate);
     lastReportedLatency = engine.latencySamples;
     setLatency(static_cast<uint32_t>(lastReportedLatency));
 }

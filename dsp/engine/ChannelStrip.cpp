@@ -1,6 +1,7 @@
 #include "dsp/engine/ChannelStrip.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/ScopedFlushDenormals.hpp"
 #include "dsp/common/ScopedLocals.hpp"
 
 #include <algorithm>
@@ -56,6 +57,18 @@ float clip07(float x)
     return x < 0.0f ? -y : y;
 }
 
+// A raw value read inside its declared range: NaN reads as the default, anything else (infinities
+// and absurd magnitudes included) as the nearest end of the range. One bad value from a host then
+// lasts no longer than it is sent, and no formula sees a value its range excludes.
+float inRange(const ParamSpec& spec, float raw)
+{
+    if (std::isnan(raw))
+        return spec.def;
+    return std::clamp(raw, spec.min, spec.max);
+}
+
+constexpr int kFilterModeControl = 2;
+
 // sqrt of a power ratio; ratios below the smallest normal float count as zero.
 float ratioRoot(float numerator, float denominator)
 {
@@ -92,7 +105,7 @@ void ChannelStrip::prepare(double sampleRate)
     outputGain_ = wetGain_ = 1.0f;
 }
 
-void ChannelStrip::bind(const float* params, int blockIndex)
+void ChannelStrip::bind(const ParamValue* params, int blockIndex)
 {
     params_ = params;
     blockIndex_ = blockIndex;
@@ -126,18 +139,22 @@ float ChannelStrip::onTarget() const
 
 float ChannelStrip::volumeTarget() const
 {
-    const float db = param(kPosVolume);
-    if (!(db > kSilentVolumeDb))
-        return 0.0f;
-    const float gain = dbToGain(db);
-    // A gain that is not finite would stick in the smoother for good; treat it as silence.
-    return std::isfinite(gain) ? gain : 0.0f;
+    const float db = inRange(kVolumeSpec, param(kPosVolume));
+    return db > kSilentVolumeDb ? dbToGain(db) : 0.0f;
 }
 
 float ChannelStrip::mixTarget(int type) const
 {
-    const float mix = param(mixPosition(type)) * 0.01f;
-    return std::isfinite(mix) ? mix : 0.0f;
+    return inRange(kMixSpecs[type], param(mixPosition(type))) * 0.01f;
+}
+
+float ChannelStrip::control(int type, int control) const
+{
+    const float raw = param(controlPosition(type, control));
+    // MODE is a choice the filter reads itself: any value but high-pass and low-pass is band-pass.
+    if (type == kEffectFilter && control == kFilterModeControl)
+        return raw;
+    return inRange(kEffectParamSpecs[type][control], raw);
 }
 
 // Protection of `type`: fixed per sub-block for the effects whose feedback or drive runs hot,
@@ -146,11 +163,11 @@ ChannelStrip::Protection ChannelStrip::protectionFor(int type) const noexcept
 {
     switch (type) {
     case kEffectPhaser:
-        return {false, kPhaserFeedbackRamp.at(param(controlPosition(kEffectPhaser, 2)))};
+        return {false, kPhaserFeedbackRamp.at(control(kEffectPhaser, 2))};
     case kEffectDelay:
-        return {false, kDelayFeedbackRamp.at(param(controlPosition(kEffectDelay, 1)))};
+        return {false, kDelayFeedbackRamp.at(control(kEffectDelay, 1))};
     case kEffectAmp:
-        return {false, kAmpDriveRamp.at(param(controlPosition(kEffectAmp, 0)))};
+        return {false, kAmpDriveRamp.at(control(kEffectAmp, 0))};
     default:
         return {true, 0.0f};
     }
@@ -189,12 +206,6 @@ void ChannelStrip::resetUnit(int type)
     }
 }
 
-void ChannelStrip::resetAllUnits()
-{
-    for (int t = kEffectPitch; t < kNumEffectTypes; ++t)
-        resetUnit(t);
-}
-
 // Every unit but Pitch, which the caller has rendered already (see preparePitch).
 void ChannelStrip::render(int type, const float* dry, float* out, int n)
 {
@@ -202,9 +213,9 @@ void ChannelStrip::render(int type, const float* dry, float* out, int n)
         std::copy(dry, dry + n, out);
         return;
     }
-    const float p1 = param(controlPosition(type, 0));
-    const float p2 = param(controlPosition(type, 1));
-    const float p3 = param(controlPosition(type, 2));
+    const float p1 = control(type, 0);
+    const float p2 = control(type, 1);
+    const float p3 = control(type, 2);
     switch (type) {
     case kEffectPitch:
         break;
@@ -261,8 +272,7 @@ void ChannelStrip::beginBlock()
 
 float* ChannelStrip::preparePitch()
 {
-    pitch_.setParameters(param(controlPosition(kEffectPitch, 0)), param(controlPosition(kEffectPitch, 1)),
-        param(controlPosition(kEffectPitch, 2)));
+    pitch_.setParameters(control(kEffectPitch, 0), control(kEffectPitch, 1), control(kEffectPitch, 2));
     return currentType_ == kEffectPitch ? curBuffer_ : nextBuffer_;
 }
 
@@ -277,9 +287,9 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
         targets[t] = mixTarget(t);
     targets[kSmoothOn] = onTarget();
     targets[kSmoothVolume] = volumeTarget();
-    const bool autoGain = params_[kParamAutoGain] >= 0.5f;
+    const bool autoGain = readParam(params_[kParamAutoGain]) >= 0.5f;
     const int32_t targetType = pendingType_ >= 0 ? pendingType_ : currentType_;
-    const float makeup = targetType == kEffectAmp ? dbToGain(param(controlPosition(kEffectAmp, 2))) : 1.0f;
+    const float makeup = targetType == kEffectAmp ? dbToGain(control(kEffectAmp, 2)) : 1.0f;
     const bool outputMatching = autoGain && targetType != kEffectOff;
     const bool gainCurrent = autoGain && currentType_ != kEffectOff;
     const bool gainPending = autoGain && pendingType_ > kEffectOff;
@@ -347,11 +357,19 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
         out[i] = sm[kSmoothVolume] * (d + sm[kSmoothOn] * (outputGain * y - d));
     }
 
+    for (float* level : {&wetPeak, &dryPower, &wetPower, &mixInPower, &mixOutPower})
+        *level = flushOnSoftTargets(*level);
+    for (int t = 1; t < kNumEffectTypes; ++t) // mixes are never snapped: they may glide toward 0
+        sm[t] = flushOnSoftTargets(sm[t]);
+
     if (outputIsBroken(out, n)) {
         // The level meters and gains keep their values from before this block: a block thrown
-        // away must not leave NaN in them for good.
+        // away must not leave NaN in them for good. Only the units that played are reset; the
+        // others are reset when they are next switched in, and a reset is all they would get.
         meters.discard();
-        resetAllUnits();
+        resetUnit(currentType_);
+        if (pendingType_ >= 0)
+            resetUnit(pendingType_);
         for (int i = 0; i < n; ++i)
             out[i] = dry[i] * sm[kSmoothVolume];
     }

@@ -7,6 +7,7 @@
 #include "dsp/effects/FilterEffect.hpp"
 #include "dsp/effects/PhaserEffect.hpp"
 #include "dsp/effects/ReverbEffect.hpp"
+#include "dsp/engine/ParamValue.hpp"
 #include "dsp/pitch/PitchShifter.hpp"
 #include "plugin/model/ParamSpecs.hpp"
 
@@ -21,7 +22,7 @@ public:
 
     void prepare(double sampleRate);
     // Attaches the strip to its parameter block and starts it steady on the requested type.
-    void bind(const float* params, int blockIndex);
+    void bind(const ParamValue* params, int blockIndex);
     // `input` is the undelayed channel signal (feeds Pitch only); `dry` the same signal delayed by
     // the plug-in latency (feeds every other effect and the dry path). n is 1..256.
     void process(const float* input, const float* dry, float* out, int n);
@@ -43,7 +44,9 @@ public:
 private:
     enum Smoothed { kSmoothOn = 7, kSmoothVolume = 8, kNumSmoothed = 9 };
 
-    float param(int position) const { return params_[blockParamIndex(blockIndex_, position)]; }
+    float param(int position) const { return readParam(params_[blockParamIndex(blockIndex_, position)]); }
+    // Control `control` (0..2) of effect `type`, read inside its declared range.
+    float control(int type, int control) const;
     int32_t requestedType() const;
     float onTarget() const;
     float volumeTarget() const;
@@ -57,7 +60,6 @@ private:
     };
     Protection protectionFor(int type) const noexcept;
     void resetUnit(int type);
-    void resetAllUnits();
     void render(int type, const float* dry, float* out, int n);
     bool outputIsBroken(const float* out, int n) const noexcept;
 
@@ -75,7 +77,7 @@ private:
     float fadeStep_ = 0.0f;
     float smoothCoef_ = 0.0f;
     std::array<float, kNumSmoothed> smoothed_ {};
-    const float* params_ = nullptr;
+    const ParamValue* params_ = nullptr;
     int32_t blockIndex_ = 0;
     int32_t pitchLatency_ = 0;
     float mixInPower_ = 0.0f;

@@ -1,6 +1,7 @@
 #include "dsp/engine/MidSideEngine.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/ScopedFlushDenormals.hpp"
 #include "dsp/common/ScopedLocals.hpp"
 
 #include <algorithm>
@@ -32,11 +33,20 @@ float softClip(float x)
 MidSideEngine::MidSideEngine()
 {
     for (int i = 0; i < kNumParams; ++i)
-        params[i] = defaultParamValue(i);
+        writeParam(params[i], defaultParamValue(i));
 }
 
 void MidSideEngine::prepare(double sampleRate)
 {
+    running_ = supportsSampleRate(sampleRate);
+    if (!running_) {
+        // Nothing is sized for such a rate (some would never finish sizing); the old buffers
+        // go, and the input passes through.
+        latencySamples = 0;
+        midDelayLine_ = {};
+        sideDelayLine_ = {};
+        return;
+    }
     for (ChannelStrip& strip : strips_)
         strip.prepare(sampleRate);
     latencySamples = strips_[kSideL].pitchLatency();
@@ -78,7 +88,8 @@ void MidSideEngine::syncPhasers()
     ChannelStrip& right = strips_[kSideR];
     const int ratePosition = controlPosition(kEffectPhaser, 0);
     if (left.currentType() == kEffectPhaser && right.currentType() == kEffectPhaser
-        && params[blockParamIndex(kSideL, ratePosition)] == params[blockParamIndex(kSideR, ratePosition)])
+        && readParam(params[blockParamIndex(kSideL, ratePosition)])
+            == readParam(params[blockParamIndex(kSideR, ratePosition)]))
         right.phaser().setLfoPhase(left.phaser().lfoPhase());
 }
 
@@ -98,12 +109,14 @@ float MidSideEngine::sidesLinkTarget() const
     const ChannelStrip& right = strips_[kSideR];
     if (left.currentType() != right.currentType() || left.pendingType() != right.pendingType())
         return 0.0f;
-    const float* l = params + blockParamIndex(kSideL, 0);
-    const float* r = params + blockParamIndex(kSideR, 0);
-    if (l[kPosEffect] != r[kPosEffect] || l[kPosVolume] != r[kPosVolume] || l[kPosOn] != r[kPosOn])
+    const auto same = [this](int position) {
+        return readParam(params[blockParamIndex(kSideL, position)])
+            == readParam(params[blockParamIndex(kSideR, position)]);
+    };
+    if (!same(kPosEffect) || !same(kPosVolume) || !same(kPosOn))
         return 0.0f;
     for (int p = kPosFirstGroup; p < kParamsPerChannel; ++p) {
-        if (l[p] == r[p])
+        if (same(p))
             continue;
         const int owner = addressOf(blockParamIndex(kSideL, p)).effect;
         if (owner == left.currentType() || owner == left.pendingType())
@@ -162,12 +175,40 @@ void MidSideEngine::renderStrips(int n)
     strips_[kSideR].finishBlock(delayedSide_, sideROut_, n);
 }
 
-void MidSideEngine::process(const float* inL, const float* inR, float* outL, float* outR, int n)
+namespace {
+
+// Input samples that are not finite count as silence: no effect or guard could make anything
+// sensible of them, and one infinity on one side would turn into NaN on the other.
+float finiteOrSilence(float x)
+{
+    return std::isfinite(x) ? x : 0.0f;
+}
+
+} // namespace
+
+void MidSideEngine::encode(const float* inL, const float* inR, int n)
 {
     for (int i = 0; i < n; ++i) {
-        mid_[i] = (inL[i] + inR[i]) * 0.5f;
-        side_[i] = (inL[i] - inR[i]) * 0.5f;
+        const float l = finiteOrSilence(inL[i]);
+        const float r = finiteOrSilence(inR[i]);
+        mid_[i] = (l + r) * 0.5f;
+        side_[i] = (l - r) * 0.5f;
     }
+}
+
+void MidSideEngine::process(const float* inL, const float* inR, float* outL, float* outR, int n)
+{
+    if (!running_) {
+        for (int i = 0; i < n; ++i) {
+            const float l = finiteOrSilence(inL[i]);
+            const float r = finiteOrSilence(inR[i]);
+            outL[i] = l;
+            outR[i] = r;
+        }
+        return;
+    }
+    const ScopedFlushDenormals flushDenormals;
+    encode(inL, inR, n);
     delayDrySignals(n);
     syncPhasers();
 

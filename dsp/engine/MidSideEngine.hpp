@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dsp/engine/ChannelStrip.hpp"
+#include "dsp/engine/ParamValue.hpp"
 #include "plugin/model/ParamSpecs.hpp"
 
 #include <cstddef>
@@ -15,7 +16,19 @@ class MidSideEngine {
 public:
     MidSideEngine();
 
+    // Sample rates the engine runs at: from 8 kHz to 768 kHz. Outside them (and for rates that
+    // are not numbers) `prepare` sizes nothing and `process` passes the input through unchanged,
+    // with no latency.
+    static constexpr double kMinSampleRate = 8000.0;
+    static constexpr double kMaxSampleRate = 768000.0;
+    static bool supportsSampleRate(double sampleRate)
+    {
+        return sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate;
+    }
+
     void prepare(double sampleRate);
+    // Whether the last prepare was at a supported rate.
+    bool running() const { return running_; }
     // frameCount is 1..256; outputs may alias inputs.
     void process(const float* inL, const float* inR, float* outL, float* outR, int frameCount);
     // Reproducible pitch shifting for tests and offline renders (each strip gets its own stream).
@@ -29,7 +42,7 @@ public:
     const float* stripOutput(int block) const { return block == 1 ? midOut_ : block == 0 ? sideLOut_ : sideROut_; }
 
     // Raw parameter values, stored unclamped; every reader interprets them.
-    float params[kNumParams];
+    ParamValue params[kNumParams];
     int32_t latencySamples = 0;
 
 private:
@@ -39,8 +52,10 @@ private:
     void delayDrySignals(int n);
     void renderStrips(int n);
     bool sideRPitchRepeatsSideL() const;
+    void encode(const float* inL, const float* inR, int n);
 
     ChannelStrip strips_[kNumChannels];
+    bool running_ = false;
     std::vector<float> midDelayLine_;
     std::vector<float> sideDelayLine_;
     size_t delayWriteIndex_ = 0;

@@ -1,11 +1,14 @@
 #include "tests/dsp/engine/EngineTestUtils.hpp"
 
 #include "dsp/effects/ReverbEffect.hpp"
+#include "tests/common/HighBandEnergy.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace mirrafex {
@@ -23,7 +26,7 @@ protected:
             params[i] = defaultParamValue(i);
     }
 
-    float& param(int position) { return params[blockParamIndex(kMidBlock, position)]; }
+    ParamValue& param(int position) { return params[blockParamIndex(kMidBlock, position)]; }
 
     void start()
     {
@@ -42,7 +45,7 @@ protected:
         return out;
     }
 
-    std::array<float, kNumParams> params {};
+    std::array<ParamValue, kNumParams> params {};
     ChannelStrip strip;
 };
 
@@ -171,31 +174,124 @@ TEST_F(StripFixture, AutoGainMatchesTheDryLevelTimesAmpOutput)
     EXPECT_NEAR(20.0 * std::log10(ratio), -6.0, 0.5);
 }
 
+// A sub-block far above the guard's limit of 1000 (as a broken source upstream may send) trips
+// the guard: that sub-block is dry x volume, and the filter plays again from the next one.
 TEST_F(StripFixture, GuardReplacesBrokenOutputWithDryAndRecovers)
 {
-    param(kPosEffect) = kEffectAmp;
+    param(kPosEffect) = kEffectFilter;
+    param(controlPosition(kEffectFilter, 2)) = 1.0f; // low-pass at 1 kHz
     param(kPosVolume) = -6.0f;
+    params[kParamAutoGain] = 0.0f;
     start();
-    const std::vector<float> in = test::noise(4096, 0.5f, 9);
-    std::vector<float> out(in.size());
-    run(std::vector<float>(48000, 0.0f));
+    run(test::noise(48000, 0.3f, 8));
 
-    param(controlPosition(kEffectAmp, 0)) = std::numeric_limits<float>::quiet_NaN();
-    strip.process(in.data(), in.data(), out.data(), 256);
+    const std::vector<float> loud = test::noise(256, 5000.0f, 9);
+    std::vector<float> out(loud.size());
+    strip.process(loud.data(), loud.data(), out.data(), 256);
     const float gain = std::exp2(-6.0f * 0.1660964f);
     for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(out[i], in[i] * gain) << i;
+        ASSERT_EQ(out[i], loud[i] * gain) << i;
 
-    param(controlPosition(kEffectAmp, 0)) = 12.0f;
-    const std::vector<float> after = run(test::sine(300.0, kRate, 48000, 0.3f));
-    bool differsFromDry = false;
-    for (float x : after) {
+    // 5 kHz through the 1 kHz low-pass: some 28 dB down once the filter plays again.
+    const std::vector<float> tone = test::sine(5000.0, kRate, 4800, 0.3f);
+    const std::vector<float> after = run(tone);
+    for (float x : after)
         ASSERT_TRUE(std::isfinite(x));
-        differsFromDry |= std::fabs(x) > 0.0f;
-    }
-    EXPECT_TRUE(differsFromDry);
-    EXPECT_EQ(strip.currentType(), kEffectAmp);
+    EXPECT_LT(test::rms(after, 2400) / (gain * test::rms(tone, 2400)), 0.1);
+    EXPECT_EQ(strip.currentType(), kEffectFilter);
 }
+
+// Every continuous control reads inside its declared range: a strip sent a value no host should
+// send renders exactly what a strip sent the range's nearest end renders (the default for NaN),
+// sub-block by sub-block, whatever the effect. The raw value stays stored as it came.
+TEST(StripControls, ValuesOutsideTheirRangeReadAsTheRangesEnds)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float hostile[]
+        = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e30f, -1e30f, 3.4e38f, -3.4e38f, 1e6f, -1e6f};
+    const std::vector<float> in = test::noise(256 * (std::size(hostile) + 4), 0.4f, 21);
+    for (int type = kEffectPitch; type < kNumEffectTypes; ++type) {
+        for (int position = kPosVolume; position < kParamsPerChannel; ++position) {
+            const ParamAddress address = addressOf(blockParamIndex(kMidBlock, position));
+            const bool continuous = address.kind == ParamKind::kVolume
+                || (address.effect == type && !(type == kEffectFilter && address.control == 2));
+            if (!continuous)
+                continue;
+            const ParamSpec& spec = paramSpec(blockParamIndex(kMidBlock, position));
+            std::array<ParamValue, kNumParams> sent {}, clamped {};
+            ChannelStrip hostileStrip, referenceStrip;
+            for (auto* setup : {&sent, &clamped}) {
+                for (int i = 0; i < kNumParams; ++i)
+                    (*setup)[i] = defaultParamValue(i);
+                (*setup)[blockParamIndex(kMidBlock, kPosEffect)] = static_cast<float>(type);
+            }
+            for (ChannelStrip* strip : {&hostileStrip, &referenceStrip}) {
+                strip->prepare(kRate);
+                strip->pitch().seed(1);
+            }
+            hostileStrip.bind(sent.data(), kMidBlock);
+            referenceStrip.bind(clamped.data(), kMidBlock);
+            std::vector<float> a(256), b(256);
+            for (size_t block = 0; block * 256 < in.size(); ++block) {
+                const float raw = block < std::size(hostile) ? hostile[block] : spec.def;
+                sent[blockParamIndex(kMidBlock, position)] = raw;
+                clamped[blockParamIndex(kMidBlock, position)]
+                    = std::isnan(raw) ? spec.def : std::clamp(raw, spec.min, spec.max);
+                const float* x = in.data() + block * 256;
+                hostileStrip.process(x, x, a.data(), 256);
+                referenceStrip.process(x, x, b.data(), 256);
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_EQ(a[i], b[i]) << "type " << type << ", position " << position << ", value " << raw;
+            }
+        }
+    }
+}
+
+struct StartCase {
+    const char* name;
+    int type;
+    int control; // -1: every control at its default
+    float value;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EffectStart : public StripFixture, public ::testing::WithParamInterface<StartCase> { };
+
+// An effect switched on under a steady 220 Hz tone starts without a click: the loudest 2 ms of
+// the output's energy above 3 kHz stays 50 dB below the tone's own energy in 2 ms.
+TEST_P(EffectStart, LeavesNoClickAboveThreeKilohertz)
+{
+    const StartCase c = GetParam();
+    if (c.control >= 0)
+        param(controlPosition(c.type, c.control)) = c.value;
+    start();
+    const double amplitude = 0.25;
+    const size_t switchAt = 94 * 256, frames = switchAt + 235 * 256; // the first two Delay echoes
+    const std::vector<float> in = test::sine(220.0, kRate, frames, amplitude);
+    std::vector<float> out(frames);
+    for (size_t offset = 0; offset < frames; offset += 256) {
+        if (offset == switchAt)
+            param(kPosEffect) = static_cast<float>(c.type);
+        strip.process(in.data() + offset, in.data() + offset, out.data() + offset, 256);
+    }
+    const size_t window = 96; // 2 ms
+    const double click
+        = testsig::loudestWindowEnergy(testsig::butterworthHighPass(out, 3000.0, kRate), switchAt, window);
+    const double tone = amplitude * amplitude / 2.0 * window;
+    const double db = 10.0 * std::log10(click / tone);
+    EXPECT_LT(db, -50.0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, EffectStart,
+    ::testing::Values(StartCase {"filter_hp", kEffectFilter, 2, 0.0f}, StartCase {"filter_lp", kEffectFilter, 2, 1.0f},
+        StartCase {"filter_bp", kEffectFilter, 2, 2.0f}, StartCase {"reverb", kEffectReverb, -1, 0.0f},
+        StartCase {"reverb_no_predelay", kEffectReverb, 1, 0.0f}, StartCase {"delay", kEffectDelay, -1, 0.0f},
+        StartCase {"delay_10ms", kEffectDelay, 0, 10.0f}, StartCase {"phaser", kEffectPhaser, -1, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirrafex

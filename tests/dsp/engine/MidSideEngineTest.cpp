@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace mirrafex {
 namespace {
@@ -182,6 +188,135 @@ TEST(MidSideEngine, RawValuesAreStoredUnclampedAndReadLeniently)
     EXPECT_EQ(engine.strip(0).currentType(), kEffectOff);
     EXPECT_EQ(engine.strip(2).currentType(), kEffectFilter);
 }
+
+} // namespace
+} // namespace mirrafex
+
+namespace mirrafex {
+namespace {
+
+// Input samples that are not finite count as silence: the output is exactly that of the same
+// input with zeros in their place, with effects on every strip.
+TEST(MidSideEngineInput, NonFiniteSamplesCountAsSilence)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const size_t frames = 5760 + 9000;
+    Stereo clean {test::noise(frames, 0.4, 31), test::noise(frames, 0.4, 32)};
+    Stereo broken = clean;
+    for (size_t i = 1000; i < frames; i += 997) {
+        broken.left[i] = (i / 997) % 2 ? inf : nan;
+        broken.right[i + 3] = -inf;
+        clean.left[i] = 0.0f;
+        clean.right[i + 3] = 0.0f;
+    }
+    MidSideEngine a, b;
+    for (MidSideEngine* engine : {&a, &b}) {
+        setParam(*engine, "mid_effect", kEffectDelay);
+        setParam(*engine, "side_l_effect", kEffectReverb);
+        setParam(*engine, "side_r_effect", kEffectFilter);
+        engine->prepare(48000.0);
+    }
+    const Stereo fromBroken = runEngine(a, broken, 200);
+    const Stereo fromClean = runEngine(b, clean, 200);
+    for (size_t i = 0; i < frames; ++i) {
+        ASSERT_EQ(fromBroken.left[i], fromClean.left[i]) << i;
+        ASSERT_EQ(fromBroken.right[i], fromClean.right[i]) << i;
+    }
+}
+
+// Outside 8 kHz ... 768 kHz (and for rates that are not numbers) prepare returns at once, sizes
+// nothing, reports no latency, and the engine passes its input through (non-finite samples as
+// silence); preparing at a supported rate again brings everything back.
+TEST(MidSideEngineRates, UnsupportedRatesPassTheInputThrough)
+{
+    const double rates[] = {0.0, 1.0, 50.0, 66.0, 1234.5678, 7999.99, 768000.5, 1e9, -48000.0,
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    MidSideEngine engine;
+    setParam(engine, "mid_effect", kEffectDelay);
+    setParam(engine, "side_l_effect", kEffectPitch);
+    for (double rate : rates) {
+        engine.prepare(rate);
+        EXPECT_FALSE(engine.running()) << rate;
+        EXPECT_EQ(engine.latencySamples, 0) << rate;
+        Stereo in {test::noise(1000, 0.5, 3), test::noise(1000, 0.5, 4)};
+        in.left[10] = std::numeric_limits<float>::infinity();
+        const Stereo out = runEngine(engine, in, 100);
+        in.left[10] = 0.0f;
+        EXPECT_EQ(out.left, in.left) << rate;
+        EXPECT_EQ(out.right, in.right) << rate;
+    }
+    engine.prepare(48000.0);
+    EXPECT_TRUE(engine.running());
+    EXPECT_EQ(engine.latencySamples, 5760);
+}
+
+// At the ends of the supported range and at an odd rate every effect runs on every strip with a
+// finite, clipped output and the latency of one 120 ms frame.
+TEST(MidSideEngineRates, EveryEffectRunsAtTheEndsOfTheRange)
+{
+    for (double rate : {8000.0, 12345.678, 768000.0}) {
+        MidSideEngine engine;
+        engine.seedPitch(5);
+        setParam(engine, "side_l_effect", kEffectPitch);
+        setParam(engine, "mid_effect", kEffectReverb);
+        setParam(engine, "side_r_effect", kEffectDelay);
+        engine.prepare(rate);
+        ASSERT_TRUE(engine.running());
+        EXPECT_EQ(engine.latencySamples, static_cast<int>(0.12 * rate));
+        const size_t frames = static_cast<size_t>(0.4 * rate);
+        const Stereo out = runEngine(engine, {test::noise(frames, 0.9, 1), test::noise(frames, 0.9, 2)});
+        double level = 0.0;
+        for (size_t i = 0; i < frames; ++i) {
+            ASSERT_TRUE(std::fabs(out.left[i]) <= 1.0f && std::fabs(out.right[i]) <= 1.0f) << rate << " " << i;
+            level = std::max(level, static_cast<double>(std::fabs(out.left[i])));
+        }
+        EXPECT_GT(level, 0.1) << rate;
+    }
+}
+
+// Filter tails at the top of the band, a Delay with little feedback and then silence: every
+// state decays through the subnormal range, but none reaches the output.
+TEST(MidSideEngineDenormals, NoSubnormalReachesTheOutput)
+{
+    MidSideEngine engine;
+    setParam(engine, "mid_effect", kEffectFilter);
+    setParam(engine, "mid_filter_cutoff", 19000.0f);
+    setParam(engine, "mid_filter_mode", 1.0f);
+    setParam(engine, "side_l_effect", kEffectFilter);
+    setParam(engine, "side_l_filter_cutoff", 8000.0f);
+    setParam(engine, "side_l_filter_mode", 0.0f);
+    setParam(engine, "side_r_effect", kEffectDelay);
+    setParam(engine, "side_r_delay_time", 10.0f);
+    setParam(engine, "side_r_delay_feedback", 5.0f);
+    engine.prepare(48000.0);
+    const size_t loud = 5760 + 4800, frames = loud + 3 * 48000;
+    Stereo in {std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
+    const std::vector<float> noise = test::noise(loud, 0.5, 6);
+    std::copy(noise.begin(), noise.end(), in.left.begin());
+    const Stereo out = runEngine(engine, in);
+    int subnormal = 0;
+    for (size_t i = 0; i < frames; ++i)
+        subnormal += (std::fpclassify(out.left[i]) == FP_SUBNORMAL) + (std::fpclassify(out.right[i]) == FP_SUBNORMAL);
+    EXPECT_EQ(subnormal, 0);
+}
+
+#if defined(__SSE__)
+// The flush mode holds only inside process: the caller's floating-point mode is restored.
+TEST(MidSideEngineDenormals, TheCallersFloatingPointModeIsRestored)
+{
+    MidSideEngine engine;
+    setParam(engine, "mid_effect", kEffectReverb);
+    engine.prepare(48000.0);
+    const unsigned saved = _mm_getcsr();
+    const unsigned callers = (saved & ~0x8040u) | 0x6000u; // round toward zero, no flushing
+    _mm_setcsr(callers);
+    Stereo in {test::noise(512, 0.5, 7), test::noise(512, 0.5, 8)};
+    runEngine(engine, in);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(saved);
+    EXPECT_EQ(after, callers);
+}
+#endif
 
 } // namespace
 } // namespace mirrafex
