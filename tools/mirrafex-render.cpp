@@ -1,5 +1,7 @@
 // mirrafex-render: renders an audio file through the Mirrafex engine as a host would.
-// Exit codes: 0 success, 1 a file could not be read or written, 2 a usage error.
+// Exit codes: 0 success, 1 a file could not be read, written or rendered (a sample rate outside the
+// supported range), 2 a usage error.
+#include "dsp/engine/MidSideEngine.hpp"
 #include "tools/AudioFile.hpp"
 #include "tools/AudioFileWriter.hpp"
 #include "tools/OfflineRenderer.hpp"
@@ -111,10 +113,23 @@ mirrafex::RenderSettings settingsFor(const mirrafex::RenderOptions& options, dou
     return settings;
 }
 
+// The engine would only pass such a file through unprocessed; say so instead of rendering it.
+void requireSupportedRate(const std::string& path, double sampleRate)
+{
+    using mirrafex::MidSideEngine;
+    if (MidSideEngine::supportsSampleRate(sampleRate))
+        return;
+    char text[160];
+    std::snprintf(text, sizeof text, "sample rate %g Hz is outside the supported range of %g to %g Hz", sampleRate,
+        MidSideEngine::kMinSampleRate, MidSideEngine::kMaxSampleRate);
+    throw std::runtime_error("INPUT '" + path + "': " + text);
+}
+
 void render(mirrafex::RenderOptions options)
 {
     applyPreset(options);
     const mirrafex::AudioFile input = mirrafex::AudioFile::read(options.inputPath);
+    requireSupportedRate(options.inputPath, input.sampleRate);
     mirrafex::AudioFileWriter writer(options.outputPath, options.outputFormat, input.sampleRate);
     removeTemporaryOnInterrupt(writer.temporaryPath());
 

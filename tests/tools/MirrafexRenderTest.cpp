@@ -169,6 +169,8 @@ TEST_F(MirrafexRender, BadInvocationsFailWithOneLineAndTheirExitCode)
     writeAudio(path("stereo.wav"), 8000, testSignal(8000, 0.1));
     writeAudio(path("three.wav"), 8000, {{0.0f, 0.1f}, {0.0f, 0.2f}, {0.0f, 0.3f}});
     writeText(path("text.wav"), "not audio at all\n");
+    writeAudio(path("slow.wav"), 50, testSignal(50, 0.1));
+    writeAudio(path("fast.wav"), 800000, testSignal(800000, 0.01));
     const std::string in = path("stereo.wav");
     const std::string out = path("out.wav");
     ASSERT_EQ(mkdir(path("folder.wav").c_str(), 0755), 0);
@@ -191,6 +193,8 @@ TEST_F(MirrafexRender, BadInvocationsFailWithOneLineAndTheirExitCode)
         {{path("absent.wav"), out}, 1, "INPUT '" + path("absent.wav") + "'"},
         {{path("text.wav"), out}, 1, "INPUT '" + path("text.wav") + "'"},
         {{path("three.wav"), out}, 1, "3 channels"},
+        {{path("slow.wav"), out}, 1, "sample rate 50 Hz is outside the supported range of 8000 to 768000 Hz"},
+        {{path("fast.wav"), out}, 1, "sample rate 800000 Hz is outside the supported range"},
         {{in, path("no/such/folder/out.wav")}, 1, "OUTPUT '" + path("no/such/folder/out.wav") + "'"},
         {{in, path("folder.wav")}, 1, "OUTPUT '" + path("folder.wav") + "': is a folder"},
         {{in, path("sub.wav") + "/"}, 2, "unsupported file type"},
