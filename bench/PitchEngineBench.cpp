@@ -1,34 +1,22 @@
 // The engine at 48 kHz with Pitch on all three strips, in 64-frame blocks: real-time factor and
 // the worst single block, against the 1.33 ms that 64 frames last. The strips shift by different
 // amounts, or all by the same (then they share their decisions and the Side R shifter rests).
+#include "bench/ThreadClock.hpp"
 #include "dsp/engine/MidSideEngine.hpp"
 #include "plugin/model/ParameterModel.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
+using mirrafex::bench::threadSeconds;
+
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 64;
-
-// CPU time of this thread where the platform has it, so a block that was preempted on a busy
-// machine does not count as slow; wall-clock time otherwise.
-double threadSeconds()
-{
-#ifdef CLOCK_THREAD_CPUTIME_ID
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-#else
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-#endif
-}
 
 void BM_EnginePitchOnAllStrips64(benchmark::State& state)
 {

@@ -124,6 +124,37 @@ void BM_GuardTripWorstSubBlock(benchmark::State& state)
     }
 }
 
+// For comparison: the worst sub-block of ordinary processing with every strip playing `type`
+// (windows of 50 ms, which hold at least one of the pitch shifter's frames).
+void BM_OrdinaryWorstSubBlock(benchmark::State& state)
+{
+    const double rate = static_cast<double>(state.range(0));
+    Rig rig(rate, static_cast<int>(state.range(1)));
+    rig.setAutoGain(false);
+    rig.run(rig.blocksIn(2.2), 0.5f);
+    WorstBlocks worst(state, rig.blockSeconds());
+    for (auto _ : state)
+        worst.add(rig.run(rig.blocksIn(0.05), 0.5f));
+}
+
+// The reset of one unit alone, as a type switch or a guard trip calls it, after its buffers have
+// been filled once.
+template <class Unit> void BM_UnitReset(benchmark::State& state)
+{
+    const double rate = static_cast<double>(state.range(0));
+    Unit unit;
+    unit.prepare(rate);
+    std::vector<float> in(kBlock, 0.25f), out(kBlock);
+    for (int b = 0; b < static_cast<int>(2.2 * rate) / kBlock; ++b) {
+        unit.setParameters(2000.0f, 50.0f, 6000.0f);
+        unit.process(in.data(), out.data(), kBlock);
+    }
+    for (auto _ : state) {
+        unit.reset();
+        benchmark::ClobberMemory();
+    }
+}
+
 // All three strips switch from Off to Delay after their delay lines have been filled once.
 void BM_OffToDelayWorstSubBlock(benchmark::State& state)
 {
@@ -182,6 +213,15 @@ BENCHMARK(BM_GuardTripWorstSubBlock)
     ->UseManualTime()
     ->Iterations(12)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrdinaryWorstSubBlock)
+    ->ArgNames({"rate", "type"})
+    ->Apply(guardArguments)
+    ->UseManualTime()
+    ->Iterations(12)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_UnitReset, mirrafex::PitchShifter)->ArgName("rate")->Arg(48000)->Arg(384000);
+BENCHMARK_TEMPLATE(BM_UnitReset, mirrafex::ReverbEffect)->ArgName("rate")->Arg(48000)->Arg(384000);
+BENCHMARK_TEMPLATE(BM_UnitReset, mirrafex::DelayEffect)->ArgName("rate")->Arg(48000)->Arg(384000);
 BENCHMARK(BM_OffToDelayWorstSubBlock)
     ->ArgNames({"rate"})
     ->Arg(48000)

@@ -3,64 +3,9 @@
 #include "dsp/engine/MidSideEngine.hpp"
 #include "dsp/meters/OutputMeters.hpp"
 #include "plugin/model/ParameterModel.hpp"
+#include "tests/allocation/CountingAllocator.hpp"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-#include <vector>
-
-namespace {
-std::atomic<long> gAllocations {0};
-std::atomic<bool> gCounting {false};
-
-void* countedAlloc(std::size_t size)
-{
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return countedAlloc(size);
-}
-void* operator new[](std::size_t size)
-{
-    return countedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return countedAlloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace mirrafex {
 namespace {
@@ -85,8 +30,7 @@ TEST(AudioPath, NeverAllocatesAfterPrepare)
     const int effectParams[kNumChannels] = {findParameterBySymbol("side_l_effect"), findParameterBySymbol("mid_effect"),
         findParameterBySymbol("side_r_effect")};
 
-    gAllocations = 0;
-    gCounting = true;
+    const test::CountedAllocations allocations;
     // Every ordered pair of types on every strip, each switch run past its fade (and the
     // pitch hold), with odd block sizes.
     for (int from = 0; from < kNumEffectTypes; ++from) {
@@ -101,8 +45,7 @@ TEST(AudioPath, NeverAllocatesAfterPrepare)
     }
     // A host block of silence long enough for the pitch shifter's silence mode.
     runBlocks(engine, 100, 256);
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(allocations.count(), 0);
 }
 
 // The meters measure after the engine on the audio thread while an editor watches them:

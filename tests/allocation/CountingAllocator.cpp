@@ -1,0 +1,78 @@
+#include "tests/allocation/CountingAllocator.hpp"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long> gAllocations {0};
+std::atomic<int> gCounters {0};
+
+void* countedAlloc(std::size_t size)
+{
+    if (gCounters.load(std::memory_order_relaxed) > 0)
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return countedAlloc(size);
+}
+void* operator new[](std::size_t size)
+{
+    return countedAlloc(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return countedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace mirrafex::test {
+
+CountedAllocations::CountedAllocations()
+    : before_(gAllocations.load())
+{
+    gCounters.fetch_add(1);
+}
+
+CountedAllocations::~CountedAllocations()
+{
+    gCounters.fetch_sub(1);
+}
+
+long CountedAllocations::count() const
+{
+    return gAllocations.load() - before_;
+}
+
+} // namespace mirrafex::test

@@ -1,0 +1,22 @@
+// A replacement of the global allocator that counts the allocations made while counting is on.
+// Link CountingAllocator.cpp into a test program of its own: it replaces operator new and delete
+// for the whole program, including libraries and plug-in modules that it loads.
+#pragma once
+
+namespace mirrafex::test {
+
+// Counts the allocations made between its construction and its destruction (on any thread).
+class CountedAllocations {
+public:
+    CountedAllocations();
+    ~CountedAllocations();
+    CountedAllocations(const CountedAllocations&) = delete;
+    CountedAllocations& operator=(const CountedAllocations&) = delete;
+
+    long count() const;
+
+private:
+    long before_;
+};
+
+} // namespace mirrafex::test
