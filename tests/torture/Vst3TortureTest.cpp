@@ -214,19 +214,6 @@ TEST_F(Vst3Torture, EveryEffectWorksAgainWithinASecondOfSaneValues)
     }
 }
 
-// Whether any strip of a chunk's values plays Pitch (whose random phases differ between
-// instances).
-bool requestsPitch(const std::vector<uint8_t>& chunk)
-{
-    const std::map<std::string, std::string> values = vst3test::chunkValues(chunk);
-    for (int block = 0; block < kNumChannels; ++block) {
-        const auto found = values.find(parameterInfo(blockParamIndex(block, kPosEffect)).symbol);
-        if (found != values.end() && std::atoi(found->second.c_str()) == kEffectPitch)
-            return true;
-    }
-    return false;
-}
-
 // The state after a storm (absurd values included) loads into a fresh instance, which saves it
 // again byte for byte; two fresh instances loaded with it render the same.
 TEST_F(Vst3Torture, StateSavedAfterTheStormLoadsBackAndRendersTheSame)
@@ -263,9 +250,7 @@ TEST_F(Vst3Torture, StateSavedAfterTheStormLoadsBackAndRendersTheSame)
         OutputCheck check;
         for (int c = 0; c < 2; ++c) {
             check.check(a[c].data(), static_cast<int>(a[c].size()), kBound);
-            if (!requestsPitch(saved)) {
-                EXPECT_EQ(a[c], b[c]) << "round " << round << "; " << replayHint(seed);
-            }
+            EXPECT_EQ(a[c], b[c]) << "round " << round << "; " << replayHint(seed);
         }
         EXPECT_TRUE(check.passed()) << check.summary();
     }
