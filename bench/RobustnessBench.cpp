@@ -138,15 +138,16 @@ void BM_OrdinaryWorstSubBlock(benchmark::State& state)
 }
 
 // The reset of one unit alone, as a type switch or a guard trip calls it, after its buffers have
-// been filled once.
-template <class Unit> void BM_UnitReset(benchmark::State& state)
+// been filled once (the unit of effect kType at its default controls).
+template <class Unit, int kType> void BM_UnitReset(benchmark::State& state)
 {
     const double rate = static_cast<double>(state.range(0));
+    const mirrafex::ParamSpec* controls = mirrafex::kEffectParamSpecs[kType];
     Unit unit;
     unit.prepare(rate);
     std::vector<float> in(kBlock, 0.25f), out(kBlock);
     for (int b = 0; b < static_cast<int>(2.2 * rate) / kBlock; ++b) {
-        unit.setParameters(2000.0f, 50.0f, 6000.0f);
+        unit.setParameters(controls[0].def, controls[1].def, controls[2].def);
         unit.process(in.data(), out.data(), kBlock);
     }
     for (auto _ : state) {
@@ -219,9 +220,18 @@ BENCHMARK(BM_OrdinaryWorstSubBlock)
     ->UseManualTime()
     ->Iterations(12)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_UnitReset, mirrafex::PitchShifter)->ArgName("rate")->Arg(48000)->Arg(384000);
-BENCHMARK_TEMPLATE(BM_UnitReset, mirrafex::ReverbEffect)->ArgName("rate")->Arg(48000)->Arg(384000);
-BENCHMARK_TEMPLATE(BM_UnitReset, mirrafex::DelayEffect)->ArgName("rate")->Arg(48000)->Arg(384000);
+BENCHMARK_TEMPLATE(BM_UnitReset, mirrafex::PitchShifter, mirrafex::kEffectPitch)
+    ->ArgName("rate")
+    ->Arg(48000)
+    ->Arg(384000);
+BENCHMARK_TEMPLATE(BM_UnitReset, mirrafex::ReverbEffect, mirrafex::kEffectReverb)
+    ->ArgName("rate")
+    ->Arg(48000)
+    ->Arg(384000);
+BENCHMARK_TEMPLATE(BM_UnitReset, mirrafex::DelayEffect, mirrafex::kEffectDelay)
+    ->ArgName("rate")
+    ->Arg(48000)
+    ->Arg(384000);
 BENCHMARK(BM_OffToDelayWorstSubBlock)
     ->ArgNames({"rate"})
     ->Arg(48000)

@@ -148,13 +148,13 @@ float ChannelStrip::mixTarget(int type) const
     return inRange(kMixSpecs[type], param(mixPosition(type))) * 0.01f;
 }
 
-float ChannelStrip::control(int type, int control) const
+float ChannelStrip::control(int type, int index) const
 {
-    const float raw = param(controlPosition(type, control));
+    const float raw = param(controlPosition(type, index));
     // MODE is a choice the filter reads itself: any value but high-pass and low-pass is band-pass.
-    if (type == kEffectFilter && control == kFilterModeControl)
+    if (type == kEffectFilter && index == kFilterModeControl)
         return raw;
-    return inRange(kEffectParamSpecs[type][control], raw);
+    return inRange(kEffectParamSpecs[type][index], raw);
 }
 
 // Protection of `type`: fixed per sub-block for the effects whose feedback or drive runs hot,

@@ -45,8 +45,8 @@ private:
     enum Smoothed { kSmoothOn = 7, kSmoothVolume = 8, kNumSmoothed = 9 };
 
     float param(int position) const { return readParam(params_[blockParamIndex(blockIndex_, position)]); }
-    // Control `control` (0..2) of effect `type`, read inside its declared range.
-    float control(int type, int control) const;
+    // Control `index` (0..2) of effect `type`, read inside its declared range.
+    float control(int type, int index) const;
     int32_t requestedType() const;
     float onTarget() const;
     float volumeTarget() const;
