@@ -1,5 +1,6 @@
 #include "plugin/MirrafexPlugin.hpp"
 
+#include "dsp/common/ScopedFlushDenormals.hpp"
 #include "dsp/engine/SubBlocks.hpp"
 #include "plugin/link/InstanceRegistry.hpp"
 #include "plugin/model/ParameterModel.hpp"
@@ -114,6 +115,8 @@ void MirrafexPlugin::reportLatencyIfChanged()
 
 void MirrafexPlugin::run(const float** inputs, float** outputs, uint32_t frames)
 {
+    // The engine flushes denormals inside its own calls; the meters run in the same mode.
+    const mirrafex::ScopedFlushDenormals flushDenormals;
     mirrafex::forEachSubBlock(frames, [&](uint32_t offset, uint32_t count) {
         engine.process(
             inputs[0] + offset, inputs[1] + offset, outputs[0] + offset, outputs[1] + offset, static_cast<int>(count));

@@ -205,6 +205,9 @@ void MidSideEngine::process(const float* inL, const float* inR, float* outL, flo
             outL[i] = l;
             outR[i] = r;
         }
+        // The strips play nothing (their outputs feed the meters).
+        for (float* strip : {midOut_, sideLOut_, sideROut_})
+            std::fill(strip, strip + n, 0.0f);
         return;
     }
     const ScopedFlushDenormals flushDenormals;

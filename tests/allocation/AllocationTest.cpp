@@ -62,8 +62,7 @@ TEST(AudioPath, MetersNeverAllocate)
     exchange.addViewer();
     static float inL[kMaxSubBlock], inR[kMaxSubBlock], outL[kMaxSubBlock], outR[kMaxSubBlock];
 
-    gAllocations = 0;
-    gCounting = true;
+    const test::CountedAllocations allocations;
     for (int b = 0; b < 1500; ++b) {
         const int frames = b % 3 == 0 ? 256 : 197;
         for (int i = 0; i < frames; ++i) {
@@ -80,8 +79,7 @@ TEST(AudioPath, MetersNeverAllocate)
         if (b == 900)
             exchange.addViewer();
     }
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(allocations.count(), 0);
     MeterReadings readings;
     uint32_t sequence = 0;
     EXPECT_TRUE(exchange.read(readings, sequence));
