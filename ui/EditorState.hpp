@@ -36,6 +36,7 @@ struct EditorState {
     bool hoverAutoGain = false;
     bool hoverLogo = false;
     bool hoverGrip = false;
+    int hoverValueText = -1; // knob id whose value text the pointer is over
 
     // Resize drag on the grip.
     bool resizing = false;
@@ -48,6 +49,22 @@ struct EditorState {
     std::array<float, 3> dragGroup {};
     int lastClickKnob = -1;
     int64_t lastClickTime = 0; // ns of a monotonic clock
+    // The right button's press reset a knob: its release is the editor's too.
+    bool secondaryPressTaken = false;
+
+    // The readout of a knob edit in progress, beside every knob it moves: held through a drag,
+    // shown a moment after the last of a run of wheel steps.
+    int readoutKnob = -1;
+    bool readoutFromWheel = false;
+    int64_t readoutHideTime = -1; // ns of the idle clock; -1 until the idle starts counting
+
+    // Typed value entry over a knob's value text.
+    int entryKnob = -1;
+    std::string entryText;
+    bool entrySelected = false; // the shown value is selected: the first character replaces it
+    bool entryRefused = false; // Enter found no value in the text
+    int lastValueClickKnob = -1; // value text of the previous press on one, for double clicks
+    int64_t lastValueClickTime = 0;
 
     // Overlays.
     int effectListChannel = -1;

@@ -10,9 +10,9 @@ namespace mirrafex {
 
 using namespace layout;
 
-bool HitAreas::logo(float x, float y)
+bool HitAreas::logo(float x, float y, float pixelsPerUnit)
 {
-    return kLogo.hit.contains(x, y);
+    return kLogo.hitAt(pixelsPerUnit).contains(x, y);
 }
 
 bool HitAreas::resizeGrip(float x, float y)
@@ -20,14 +20,14 @@ bool HitAreas::resizeGrip(float x, float y)
     return kResizeGrip.hit.contains(x, y);
 }
 
-bool HitAreas::autoGain(float x, float y)
+bool HitAreas::autoGain(float x, float y, float pixelsPerUnit)
 {
-    return kAutoGainToggle.hit.contains(x, y);
+    return kAutoGainToggle.hitAt(pixelsPerUnit).contains(x, y);
 }
 
-bool HitAreas::invert(float x, float y)
+bool HitAreas::invert(float x, float y, float pixelsPerUnit)
 {
-    return kInvertToggle.hit.contains(x, y);
+    return kInvertToggle.hitAt(pixelsPerUnit).contains(x, y);
 }
 
 EffectSelectorHit HitAreas::effectSelector(float x, float y)
@@ -44,35 +44,60 @@ EffectSelectorHit HitAreas::effectSelector(float x, float y)
     return hit;
 }
 
-int HitAreas::onSwitch(float x, float y)
+int HitAreas::onSwitch(float x, float y, float pixelsPerUnit)
 {
     for (int channel = 0; channel < kNumChannels; ++channel) {
-        if (inPanel(kOnSwitch, channel).hit.contains(x, y))
+        if (inPanel(kOnSwitch, channel).hitAt(pixelsPerUnit).contains(x, y))
             return channel;
     }
     return -1;
 }
 
-int HitAreas::linkButton(float x, float y)
+int HitAreas::linkButton(float x, float y, float pixelsPerUnit)
 {
     for (int j = 0; j < 3; ++j) {
-        if (kLinkButtons[j].hit.contains(x, y))
+        if (kLinkButtons[j].hitAt(pixelsPerUnit).contains(x, y))
             return j;
     }
     return -1;
 }
 
-int HitAreas::knob(float x, float y, const LinkedEditor& editor)
+namespace {
+
+// The first knob id whose element of `bySlot` holds the point; slots 0..3 count only in channels
+// with an effect.
+template <typename Shape>
+int firstKnobElement(
+    const Element<Shape> (&bySlot)[kNumSlots], float x, float y, const LinkedEditor& editor, float pixelsPerUnit)
 {
     for (int id = 0; id < kNumKnobs; ++id) {
         const int slot = knobSlot(id);
         const int channel = knobChannel(id);
         if (slot != kSlotVolume && editor.effectType(channel) < 1)
             continue;
-        if (layout::knob(slot, channel).hit.contains(x, y))
+        if (inPanel(bySlot[slot], channel).hitAt(pixelsPerUnit).contains(x, y))
             return id;
     }
     return -1;
+}
+
+} // namespace
+
+int HitAreas::knob(float x, float y, const LinkedEditor& editor, float pixelsPerUnit)
+{
+    return firstKnobElement(kKnobs, x, y, editor, pixelsPerUnit);
+}
+
+int HitAreas::valueText(float x, float y, const LinkedEditor& editor, float pixelsPerUnit)
+{
+    return firstKnobElement(kValueTexts, x, y, editor, pixelsPerUnit);
+}
+
+bool HitAreas::valueEntryField(float x, float y, int id)
+{
+    if (id < 0 || id >= kNumKnobs)
+        return false;
+    return inPanel(kValueEntryFields[knobSlot(id)], knobChannel(id)).hit.contains(x, y);
 }
 
 int HitAreas::effectListRow(float x, float y, int channel)
@@ -98,21 +123,22 @@ int HitAreas::presetListRow(float x, float y, int scroll, int entryCount)
     return index >= 0 && index < entryCount ? index : -1;
 }
 
-int HitAreas::headerElement(float x, float y)
+int HitAreas::headerElement(float x, float y, float pixelsPerUnit)
 {
-    if (kPresetBox.hit.contains(x, y))
+    const auto hits = [&](const Element<Box>& element) { return element.hitAt(pixelsPerUnit).contains(x, y); };
+    if (hits(kPresetBox))
         return kHoverPresetBox;
-    if (kSaveButton.hit.contains(x, y))
+    if (hits(kSaveButton))
         return kHoverSaveButton;
-    if (kUndoButton.hit.contains(x, y))
+    if (hits(kUndoButton))
         return kHoverUndo;
-    if (kRedoButton.hit.contains(x, y))
+    if (hits(kRedoButton))
         return kHoverRedo;
-    if (kCompareSetButtons[0].hit.contains(x, y))
+    if (hits(kCompareSetButtons[0]))
         return kHoverSetA;
-    if (kCompareSetButtons[1].hit.contains(x, y))
+    if (hits(kCompareSetButtons[1]))
         return kHoverSetB;
-    if (kCopySetButton.hit.contains(x, y))
+    if (hits(kCopySetButton))
         return kHoverCopySet;
     return kHoverNone;
 }

@@ -122,6 +122,14 @@ SlotPositions LinkedEditor::slotPositions(int slot) const
     return positions;
 }
 
+bool LinkedEditor::movesWith(int knob, int channel) const
+{
+    if (channel < 0 || channel >= kNumChannels)
+        return false;
+    const int slot = knobSlot(knob);
+    return linkTargets(slot, knobChannel(knob))[channel] != 0 && slotParameter(slot, channel) >= 0;
+}
+
 void LinkedEditor::setSlotPosition(int slot, int channel, float target, const SlotPositions& start)
 {
     const LinkVector targets = linkTargets(slot, channel);
@@ -134,6 +142,8 @@ void LinkedEditor::setSlotPosition(int slot, int channel, float target, const Sl
         else if (targets[j] < 0)
             delta = std::max(start[j] - 1.0f, std::min(start[j], delta));
     }
+    std::array<ParameterValue, kNumChannels> changed {};
+    int count = 0;
     for (int j = 0; j < kNumChannels; ++j) {
         const int index = slotParameter(slot, j);
         if (targets[j] == 0 || index < 0)
@@ -142,33 +152,53 @@ void LinkedEditor::setSlotPosition(int slot, int channel, float target, const Sl
         float value = fromPosition(spec, clampUnit(targets[j] * delta + start[j]));
         if (spec.scale != kScaleInteger)
             value = roundToResolution(spec, value);
-        if (value != values_[index]) {
-            storeAndSend(index, value);
-            presetModified_ = true;
+        if (value != values_[index])
+            changed[count++] = {index, value};
+    }
+    // The open edit's gestures begin together, before its first value.
+    if (count > 0 && editKnob_ >= 0 && begunGestures_.empty()) {
+        for (int j = 0; j < kNumChannels; ++j) {
+            if (movesWith(editKnob_, j))
+                beginGesture(slotParameter(knobSlot(editKnob_), j));
         }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (editKnob_ >= 0)
+            beginGesture(changed[i].index); // already begun unless the links changed during the edit
+        storeAndSend(changed[i].index, changed[i].value);
+        presetModified_ = true;
     }
     host_.repaint();
 }
 
 void LinkedEditor::beginSlotEdit(int knob)
 {
-    sendSlotGestures(knob, true);
+    endSlotEdit();
+    editKnob_ = knob;
 }
 
-void LinkedEditor::endSlotEdit(int knob)
+void LinkedEditor::endSlotEdit()
 {
-    sendSlotGestures(knob, false);
+    for (const int index : begunGestures_)
+        host_.editParameter(static_cast<uint32_t>(index), false);
+    begunGestures_.clear();
+    editKnob_ = -1;
 }
 
-void LinkedEditor::sendSlotGestures(int knob, bool started)
+void LinkedEditor::beginGesture(int index)
+{
+    if (std::find(begunGestures_.begin(), begunGestures_.end(), index) != begunGestures_.end())
+        return;
+    begunGestures_.push_back(index);
+    host_.editParameter(static_cast<uint32_t>(index), true);
+}
+
+void LinkedEditor::setKnobPosition(int knob, float target)
 {
     const int slot = knobSlot(knob);
-    const LinkVector targets = linkTargets(slot, knobChannel(knob));
-    for (int j = 0; j < kNumChannels; ++j) {
-        const int index = slotParameter(slot, j);
-        if (targets[j] != 0 && index >= 0)
-            host_.editParameter(static_cast<uint32_t>(index), started);
-    }
+    beginSlotEdit(knob);
+    setSlotPosition(slot, knobChannel(knob), target, slotPositions(slot));
+    endSlotEdit();
 }
 
 void LinkedEditor::setSwitch(int index, float value)

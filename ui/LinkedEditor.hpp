@@ -53,12 +53,22 @@ public:
     LinkVector linkTargets(int slot, int channel) const;
     SlotPositions slotPositions(int slot) const;
 
+    // Whether the knob of `channel` in the slot of `knob` moves with an edit of `knob`: a linked
+    // knob that has a parameter, or `knob` itself.
+    bool movesWith(int knob, int channel) const;
+
     // Moves the slot of `channel` to `target` and every linked channel by the same travel, all
     // measured from `start` (the positions when the drag began); a linked knob at the end of its
     // travel stops the whole group.
     void setSlotPosition(int slot, int channel, float target, const SlotPositions& start);
+    // A knob edit (a drag, a wheel step, a reset). Its gestures begin on every parameter that
+    // moves with the knob just before the first value it changes, and end with the edit; an edit
+    // that changes nothing sends no gesture at all, so hosts record no empty entries.
     void beginSlotEdit(int knob);
-    void endSlotEdit(int knob);
+    void endSlotEdit();
+    // One complete knob edit: from the knob's current position to `target`, linked knobs by the
+    // same travel.
+    void setKnobPosition(int knob, float target);
 
     void setSwitch(int index, float value);
     // A value from a preset: sent with its own gesture when it differs from the mirror, without
@@ -75,13 +85,16 @@ public:
     void setObserver(EditObserver* observer) { observer_ = observer; }
 
 private:
-    void sendSlotGestures(int knob, bool started);
+    // Begins the open knob edit's gesture on `index` unless it has begun already.
+    void beginGesture(int index);
     void storeAndSend(int index, float value);
 
     EditorHost& host_;
     EditObserver* observer_ = nullptr;
     std::array<float, kNumParams> values_ {};
     bool presetModified_ = false;
+    int editKnob_ = -1; // the open knob edit
+    std::vector<int> begunGestures_; // parameters whose gesture the open edit has begun
 };
 
 } // namespace mirrafex

@@ -44,6 +44,18 @@ void UndoController::endStep()
     host_.repaint(); // the undo button may have come alive
 }
 
+void UndoController::cancelStep()
+{
+    if (depth_ == 0)
+        return;
+    depth_ = 0;
+    EditStep abandoned = std::move(open_);
+    open_ = EditStep();
+    abandoned.markAfter = currentPresetMark(state_, editor_);
+    abandoned.setAfter = session_->compare.live();
+    apply(abandoned, false);
+}
+
 void UndoController::valueEdited(int index, float before, float after)
 {
     if (applying_)

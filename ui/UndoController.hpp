@@ -34,6 +34,10 @@ public:
     // the editor's monotonic time.
     void beginStep(int runKey = kNoRun, int64_t now = 0);
     void endStep();
+    // Takes back what the open step changed (its values sent again as one edit, the preset mark
+    // and the live set restored) and forgets it; for a gesture abandoned half-way. The caller
+    // has closed the gesture's own parameter gestures first.
+    void cancelStep();
     bool stepOpen() const { return depth_ > 0; }
 
     // Opens a step for its own lifetime: one press, one step.

@@ -31,7 +31,7 @@ protected:
     void raiseMidVolume(int steps)
     {
         for (int i = 0; i < steps; ++i)
-            input.scroll(398.0f, 584.0f, 1.0f, 0);
+            input.scroll(398.0f, 584.0f, 0.0f, 1.0f, 0);
         window.advanceMilliseconds(2000);
     }
 };

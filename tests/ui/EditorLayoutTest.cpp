@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace mirrafex {
 namespace {
@@ -21,7 +25,10 @@ TEST(EditorLayout, EveryHitAreaCoversTheShapeDrawnForIt)
         EXPECT_TRUE(element.hit.covers(element.drawn)) << name;
         ++checked;
     });
-    EXPECT_EQ(checked, 5 + 7 + 3 + 3 * (1 + 3 + 5 + 1 + 1 + kNumEffectTypes) + layout::kMaxVisiblePresetRows + 3);
+    // Per panel: the selector and its segments, the knobs with their value texts and entry
+    // fields, the on switch, the meter, the effect list's rows.
+    EXPECT_EQ(
+        checked, 5 + 7 + 3 + 3 * (1 + 3 + 3 * kNumSlots + 1 + 1 + kNumEffectTypes) + layout::kMaxVisiblePresetRows + 3);
 }
 
 bool overlap(const Box& a, const Box& b)
@@ -45,24 +52,32 @@ bool overlap(const Circle& a, const Circle& b)
     return dx * dx + dy * dy <= (a.r + b.r) * (a.r + b.r);
 }
 
-// Undo, redo, the A/B switch, its copy button and the meters were added around what was
-// placed before: none of them may take the pointer from another element, nor draw over one.
-// (The overlays lie over everything on purpose and are left out.)
+bool contains(const std::string& name, std::initializer_list<const char*> parts)
+{
+    return std::any_of(
+        parts.begin(), parts.end(), [&](const char* part) { return name.find(part) != std::string::npos; });
+}
+
+bool isOverlay(const std::string& name)
+{
+    return contains(name, {"list row", "save dialog", "cancel button", "confirm save button", "entry field"});
+}
+
+// "value text slot 2 of channel 1" and "knob slot 2 of channel 1": the knob is tested first and
+// keeps every point of its own area.
+bool isValueTextOfKnob(const std::string& valueText, const std::string& knob)
+{
+    return valueText.rfind("value text ", 0) == 0 && knob.rfind("knob ", 0) == 0
+        && valueText.substr(std::string("value text ").size()) == knob.substr(std::string("knob ").size());
+}
+
+// Undo, redo, the A/B switch, its copy button, the meters and the value texts were added around
+// what was placed before: none of them may take the pointer from another element, nor draw over
+// one. (The overlays lie over everything on purpose and are left out.)
 TEST(EditorLayout, AddedElementsTakeNothingFromTheOthers)
 {
     const auto isAdded = [](const std::string& name) {
-        for (const char* added : {"undo", "redo", "A button", "B button", "copy set", "meter"}) {
-            if (name.find(added) != std::string::npos)
-                return true;
-        }
-        return false;
-    };
-    const auto isOverlay = [](const std::string& name) {
-        for (const char* overlay : {"list row", "save dialog", "cancel button", "confirm save button"}) {
-            if (name.find(overlay) != std::string::npos)
-                return true;
-        }
-        return false;
+        return contains(name, {"undo", "redo", "A button", "B button", "copy set", "meter", "value text"});
     };
     int pairs = 0;
     layout::forEachHitElement([&](const std::string& added, const auto& a) {
@@ -73,12 +88,66 @@ TEST(EditorLayout, AddedElementsTakeNothingFromTheOthers)
             const bool halves = added.find(" button") == 1 && other.find(" button") == 1;
             if (other == added || isOverlay(other) || halves)
                 return;
-            EXPECT_FALSE(overlap(a.hit, b.hit)) << added << " and " << other;
+            if (!isValueTextOfKnob(added, other)) {
+                EXPECT_FALSE(overlap(a.hit, b.hit)) << added << " and " << other;
+            }
             EXPECT_FALSE(overlap(a.drawn, b.drawn)) << added << " and " << other;
             ++pairs;
         });
     });
-    EXPECT_GT(pairs, 10 * 40);
+    EXPECT_GT(pairs, 25 * 50); // every added element against the others
+}
+
+// In the smallest window (0.6 of the design size) the small targets keep a usable size in
+// window pixels, and growing takes nothing from another element: where a grown area meets one
+// it did not meet at the design size, the other is tested first (a strip meter below a volume
+// knob, a knob above its value text).
+TEST(EditorLayout, SmallTargetsGrowInTheSmallestWindowWithoutTakingFromOthers)
+{
+    constexpr float kSmallest = 0.6f;
+    int grown = 0;
+    layout::forEachHitElement(
+        [&](const std::string& name, const auto& a) {
+            if (!a.growsWhenSmall)
+                return;
+            if constexpr (std::is_same_v<std::decay_t<decltype(a.hit)>, Circle>)
+                EXPECT_GE(a.hit.r * kSmallest, kMinTargetRadiusPixels - 1e-3f) << name;
+            else
+                EXPECT_GE(a.hit.h * kSmallest, kMinTargetHeightPixels - 1e-3f) << name;
+            ++grown;
+        },
+        kSmallest);
+    EXPECT_EQ(grown, 8 + 2 + 3 + 3 * (2 * kNumSlots + 1)); // header, toggles, links; by panel
+
+    // Which pairs of hit areas meet, by name, at the design size and in the smallest window.
+    const auto meetingPairs = [](float pixelsPerUnit) {
+        std::set<std::pair<std::string, std::string>> pairs;
+        layout::forEachHitElement(
+            [&](const std::string& aName, const auto& a) {
+                layout::forEachHitElement(
+                    [&](const std::string& bName, const auto& b) {
+                        if (aName < bName && !isOverlay(aName) && !isOverlay(bName) && overlap(a.hit, b.hit))
+                            pairs.insert({aName, bName});
+                    },
+                    pixelsPerUnit);
+            },
+            pixelsPerUnit);
+        return pairs;
+    };
+    const auto ofSameChannel = [](const std::string& a, const std::string& b) {
+        return a.substr(a.find(" of ")) == b.substr(b.find(" of "));
+    };
+    const auto atDesignSize = meetingPairs(1.0f);
+    int newPairs = 0;
+    for (const auto& [a, b] : meetingPairs(kSmallest)) {
+        if (atDesignSize.count({a, b}) != 0)
+            continue;
+        ++newPairs;
+        const bool meterBelowVolume
+            = contains(a, {"knob slot 4"}) && contains(b, {"strip meter"}) && ofSameChannel(a, b);
+        EXPECT_TRUE(meterBelowVolume || isValueTextOfKnob(b, a)) << a << " and " << b;
+    }
+    EXPECT_GT(newPairs, 0) << "the comparison found what grew";
 }
 
 TEST(EditorLayout, CoveringTakesTheWholeShape)

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirrafex {
@@ -25,7 +29,20 @@ constexpr unsigned kNoModifiers = 0;
 constexpr float kMixY = 296.0f;
 constexpr float kEffectKnobY = 462.0f;
 constexpr float kSelectorY = 189.0f;
+constexpr float kVolumeY = 584.0f;
+constexpr float kEffectValueY = 508.0f; // the value texts under the knobs
+constexpr float kMixValueY = 366.0f;
+constexpr float kVolumeValueY = 593.0f;
 const float kPanelX[3] = {160.0f, 450.0f, 740.0f};
+
+float volumeX(int channel)
+{
+    return kPanelX[channel] - 52.0f;
+}
+float volumeValueX(int channel)
+{
+    return kPanelX[channel] - 8.0f;
+}
 
 using test::key;
 
@@ -75,6 +92,27 @@ protected:
         input.key(false, code);
     }
     void openSaveDialog() { click(826.0f, 34.0f); }
+    void doubleClick(float x, float y)
+    {
+        click(x, y);
+        window.advanceMilliseconds(100);
+        click(x, y);
+        window.advanceMilliseconds(1000);
+    }
+    // Opens the entry field by a double click on a value text, types, and presses Enter.
+    void typeValue(float x, float y, const std::string& text)
+    {
+        doubleClick(x, y);
+        ASSERT_GE(state.entryKnob, 0) << "the entry field opened";
+        type(text);
+        pressKey(kKeyEnterCode);
+    }
+    void linkedVolumes(float left, float right)
+    {
+        given("link_lr", 1.0f);
+        given("side_l_vol", left);
+        given("side_r_vol", right);
+    }
 };
 
 TEST_F(InputControllerTest, DragDistancesAndSensitivities)
@@ -177,20 +215,22 @@ TEST_F(InputControllerTest, WheelStepsByControlKind)
         {"side_l_vol", 0.0f, volumeX, 584.0f, -1.0f, kNoModifiers, -0.5f},
         {"side_l_vol", 12.0f, volumeX, 584.0f, 1.0f, kNoModifiers, 12.0f}, // at the end already
         {"side_l_filter_mode", 0.0f, kPanelX[kSideL] + 80.0f, kEffectKnobY, 1.0f, kNoModifiers, 1.0f}, // one mode
-        {"side_l_filter_mode", 2.0f, kPanelX[kSideL] + 80.0f, kEffectKnobY, -3.0f, kShiftModifier, 1.0f},
+        {"side_l_filter_mode", 2.0f, kPanelX[kSideL] + 80.0f, kEffectKnobY, -1.0f, kShiftModifier, 1.0f},
         {"side_l_filter_reso", 50.0f, kPanelX[kSideL], kEffectKnobY, 1.0f, kNoModifiers, 51.0f}, // 0.01 travel
     };
     given("side_l_type", kEffectFilter);
     for (const Case& c : cases) {
         given(c.parameter, c.start);
-        EXPECT_TRUE(input.scroll(c.x, c.y, c.delta, c.modifiers));
+        EXPECT_TRUE(input.scroll(c.x, c.y, 0.0f, c.delta, c.modifiers));
         EXPECT_FLOAT_EQ(value(c.parameter), c.expected) << c.parameter << " from " << c.start;
     }
+    given("side_l_vol", 0.0f);
     host.clear();
-    input.scroll(volumeX, 584.0f, 1.0f, kNoModifiers);
+    input.scroll(volumeX, 584.0f, 0.0f, 1.0f, kNoModifiers);
+    ASSERT_FALSE(host.calls.empty());
     EXPECT_EQ(host.calls.front().kind, HostCall::kBegin);
     EXPECT_EQ(host.calls.back().kind, HostCall::kEnd);
-    EXPECT_FALSE(input.scroll(450.0f, 650.0f, 1.0f, kNoModifiers)) << "no knob under the wheel";
+    EXPECT_FALSE(input.scroll(450.0f, 650.0f, 0.0f, 1.0f, kNoModifiers)) << "no knob under the wheel";
 }
 
 TEST_F(InputControllerTest, ThePresetListScrollsBetweenItsFirstAndLastPage)
@@ -201,15 +241,15 @@ TEST_F(InputControllerTest, ThePresetListScrollsBetweenItsFirstAndLastPage)
     ASSERT_TRUE(state.presetListOpen);
     ASSERT_EQ(state.presetEntries.size(), 20u);
     for (int i = 0; i < 12; ++i)
-        input.scroll(600.0f, 100.0f, -1.0f, kNoModifiers); // wheel down shows later rows
+        input.scroll(600.0f, 100.0f, 0.0f, -1.0f, kNoModifiers); // wheel down shows later rows
     EXPECT_EQ(state.presetListScroll, 8);
     EXPECT_EQ(state.presetListHover, 10) << "the row under the pointer after scrolling";
     for (int i = 0; i < 12; ++i)
-        input.scroll(600.0f, 100.0f, 1.0f, kNoModifiers);
+        input.scroll(600.0f, 100.0f, 0.0f, 1.0f, kNoModifiers);
     EXPECT_EQ(state.presetListScroll, 0);
 
     // A click on the sixth row loads that entry and closes the list.
-    input.scroll(600.0f, 100.0f, -1.0f, kNoModifiers);
+    input.scroll(600.0f, 100.0f, 0.0f, -1.0f, kNoModifiers);
     click(600.0f, 53.0f + 22.0f * 5 + 11.0f);
     EXPECT_FALSE(state.presetListOpen);
     EXPECT_EQ(state.presetName, "User 10");
@@ -409,6 +449,385 @@ TEST_F(InputControllerTest, PointerPositionsAreMappedIntoTheCanvas)
     window.height = 350;
     click(414.0f, 36.0f);
     EXPECT_EQ(value("auto_gain"), 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gestures, resets and linked drags
+
+// The linked knob moves by the same travel as the reset one, not to its own default: from -10
+// and -20 dB the volumes go to 0 and -10 dB, whichever gesture resets.
+TEST_F(InputControllerTest, EveryResetMovesLinkedKnobsByTheSameTravel)
+{
+    const float x = volumeX(kSideL);
+    struct Case {
+        const char* gesture;
+        std::function<void()> reset;
+    };
+    const Case cases[] = {
+        {"double click",
+            [&] {
+                click(x, kVolumeY);
+                window.advanceMilliseconds(100);
+                click(x, kVolumeY);
+            }},
+        {"Ctrl+click",
+            [&] {
+                EXPECT_TRUE(input.mouseButton(kPrimaryButton, true, x, kVolumeY, kControlModifier));
+                input.mouseButton(kPrimaryButton, false, x, kVolumeY, kControlModifier);
+                EXPECT_EQ(state.dragKnob, -1) << "no drag";
+            }},
+        {"right click",
+            [&] {
+                EXPECT_TRUE(input.mouseButton(kSecondaryButton, true, x, kVolumeY));
+                EXPECT_TRUE(input.mouseButton(kSecondaryButton, false, x, kVolumeY)) << "its release is ours too";
+            }},
+    };
+    const int left = key("side_l_vol");
+    const int right = key("side_r_vol");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        linkedVolumes(-10.0f, -20.0f);
+        host.clear();
+        c.reset();
+        window.advanceMilliseconds(1000);
+        EXPECT_EQ(value("side_l_vol"), 0.0f);
+        EXPECT_EQ(value("side_r_vol"), -10.0f);
+        EXPECT_EQ(host.calls,
+            (std::vector<HostCall> {{HostCall::kBegin, left, 0}, {HostCall::kBegin, right, 0},
+                {HostCall::kSet, left, 0.0f}, {HostCall::kSet, right, -10.0f}, {HostCall::kEnd, left, 0},
+                {HostCall::kEnd, right, 0}}));
+    }
+    EXPECT_FALSE(input.mouseButton(kSecondaryButton, true, 450.0f, 650.0f)) << "off the knobs: the host's";
+    EXPECT_FALSE(input.mouseButton(kSecondaryButton, false, 450.0f, 650.0f));
+}
+
+// Hosts record every gesture pair, empty ones as well: a click on a knob, a reset of a knob at
+// its default or a drag that ends where it began send nothing, and leave no undo step.
+TEST_F(InputControllerTest, GesturesGoOutOnlyWithAChangedValue)
+{
+    given("side_l_type", kEffectDelay); // its mix is at its default, 30 %
+    const float x = kPanelX[kSideL];
+    click(x, kMixY);
+    window.advanceMilliseconds(1000);
+    doubleClick(x, kMixY);
+    input.mouseButton(kPrimaryButton, true, x, kMixY, kControlModifier);
+    input.mouseButton(kPrimaryButton, false, x, kMixY, kControlModifier);
+    input.mouseButton(kSecondaryButton, true, x, kMixY);
+    input.mouseButton(kSecondaryButton, false, x, kMixY);
+    input.mouseButton(kPrimaryButton, true, x, kMixY);
+    input.motion(x, kMixY - 30.0f, kNoModifiers);
+    input.motion(x, kMixY, kNoModifiers);
+    input.mouseButton(kPrimaryButton, false, x, kMixY);
+    EXPECT_EQ(value("side_l_delay_mix"), 30.0f);
+    // The drag moved the value and back: that one is a gesture with its values.
+    const std::vector<HostCall> dragged(host.calls);
+    ASSERT_FALSE(dragged.empty());
+    EXPECT_EQ(dragged.front().kind, HostCall::kBegin);
+    EXPECT_EQ(dragged.back().kind, HostCall::kEnd);
+    EXPECT_EQ(
+        std::count_if(dragged.begin(), dragged.end(), [](const HostCall& c) { return c.kind == HostCall::kBegin; }), 1)
+        << "everything before the drag sent nothing";
+}
+
+// All gestures of a linked drag begin before its first value and end after its last, so a
+// host records one edit per parameter.
+TEST_F(InputControllerTest, ALinkedDragBeginsEveryGestureFirstAndEndsThemLast)
+{
+    given("link_lr", 1.0f);
+    given("side_l_type", kEffectDelay);
+    given("side_r_type", kEffectDelay);
+    drag(kPanelX[kSideR], kMixY, 50.0f, 5); // 0.2 of the travel: 30 -> 50 %, in five motions
+    const int left = key("side_l_delay_mix");
+    const int right = key("side_r_delay_mix");
+    ASSERT_EQ(host.calls.size(), 4u + 10u);
+    EXPECT_EQ(host.calls[0], (HostCall {HostCall::kBegin, left, 0}));
+    EXPECT_EQ(host.calls[1], (HostCall {HostCall::kBegin, right, 0}));
+    for (size_t i = 2; i < 12; ++i) {
+        EXPECT_EQ(host.calls[i].kind, HostCall::kSet) << i;
+        EXPECT_EQ(host.calls[i].index, i % 2 == 0 ? left : right) << i;
+    }
+    EXPECT_EQ(host.calls[12], (HostCall {HostCall::kEnd, left, 0}));
+    EXPECT_EQ(host.calls[13], (HostCall {HostCall::kEnd, right, 0}));
+    EXPECT_EQ(value("side_l_delay_mix"), 50.0f);
+    EXPECT_EQ(value("side_r_delay_mix"), 50.0f);
+}
+
+// When a linked knob reaches the end of its travel it stops the group; the drag then follows
+// the value it stopped at, so moving back moves the knobs at once.
+TEST_F(InputControllerTest, ADragFollowsTheGroupBackFromWhereALinkedKnobStoppedIt)
+{
+    given("link_lr", 1.0f);
+    given("side_l_type", kEffectDelay);
+    given("side_r_type", kEffectDelay);
+    given("side_l_delay_mix", 50.0f);
+    given("side_r_delay_mix", 90.0f);
+    const float x = kPanelX[kSideL];
+    input.mouseButton(kPrimaryButton, true, x, kMixY);
+    input.motion(x, kMixY - 100.0f, kNoModifiers); // 0.4 up: Side R stops the group after 0.1
+    EXPECT_EQ(value("side_l_delay_mix"), 60.0f);
+    EXPECT_EQ(value("side_r_delay_mix"), 100.0f);
+    input.motion(x, kMixY - 75.0f, kNoModifiers); // 0.1 down from where the knobs stand
+    EXPECT_EQ(value("side_l_delay_mix"), 50.0f);
+    EXPECT_EQ(value("side_r_delay_mix"), 90.0f);
+    input.mouseButton(kPrimaryButton, false, x, kMixY - 75.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed values
+
+TEST_F(InputControllerTest, ADoubleClickOnAValueTextOpensTheEntryFieldWithTheValueSelected)
+{
+    given("side_l_type", kEffectFilter);
+    const float cutoffX = kPanelX[kSideL] - 80.0f;
+    click(cutoffX, kEffectValueY);
+    EXPECT_EQ(state.entryKnob, -1) << "one click does nothing";
+    window.advanceMilliseconds(401);
+    click(cutoffX, kEffectValueY);
+    EXPECT_EQ(state.entryKnob, -1) << "too slow for a double click";
+    window.advanceMilliseconds(399);
+    click(cutoffX, kEffectValueY);
+    EXPECT_EQ(state.entryKnob, knobId(1, kSideL));
+    EXPECT_EQ(state.entryText, "1.0 kHz");
+    EXPECT_TRUE(state.entrySelected);
+    EXPECT_EQ(window.focusRequests, 1) << "typing must reach the editor";
+
+    // The value still selected is applied as nothing: the shown text may be rounded.
+    given("side_l_filter_cutoff", 1234.0f);
+    pressKey(kKeyEnterCode);
+    EXPECT_EQ(state.entryKnob, -1);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(value("side_l_filter_cutoff"), 1234.0f);
+}
+
+TEST_F(InputControllerTest, EnterAppliesTheTypedValue)
+{
+    struct Case {
+        const char* parameter;
+        float start;
+        float x, y;
+        const char* typed;
+        float expected;
+    };
+    const float cutoffX = kPanelX[kSideL] - 80.0f;
+    const Case cases[] = {
+        {"side_l_filter_cutoff", 1000.0f, cutoffX, kEffectValueY, "2.5k", 2500.0f},
+        {"side_l_filter_cutoff", 1000.0f, cutoffX, kEffectValueY, "250 Hz", 250.0f},
+        {"side_l_filter_reso", 20.0f, kPanelX[kSideL], kEffectValueY, "35,5", 36.0f}, // whole percent
+        {"side_l_filter_mode", 0.0f, kPanelX[kSideL] + 80.0f, kEffectValueY, "bp", 2.0f},
+        {"side_l_filter_mix", 100.0f, kPanelX[kSideL], kMixValueY, "45 %", 45.0f},
+        {"side_l_vol", 0.0f, volumeValueX(kSideL), kVolumeValueY, "-3 dB", -3.0f},
+        {"side_l_vol", 0.0f, volumeValueX(kSideL), kVolumeValueY, "-100", -60.0f}, // clamped
+    };
+    given("side_l_type", kEffectFilter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        given(c.parameter, c.start);
+        host.clear();
+        typeValue(c.x, c.y, c.typed);
+        EXPECT_EQ(state.entryKnob, -1) << "Enter closes the field";
+        EXPECT_FLOAT_EQ(value(c.parameter), c.expected);
+        EXPECT_EQ(host.calls,
+            (std::vector<HostCall> {{HostCall::kBegin, key(c.parameter), 0},
+                {HostCall::kSet, key(c.parameter), c.expected}, {HostCall::kEnd, key(c.parameter), 0}}));
+    }
+    EXPECT_EQ(undo.session().history.size(), std::size(cases)) << "one undo step each";
+}
+
+TEST_F(InputControllerTest, LinkedKnobsFollowATypedValueByTheSameTravel)
+{
+    linkedVolumes(-10.0f, -20.0f);
+    typeValue(volumeValueX(kSideL), kVolumeValueY, "-4");
+    EXPECT_EQ(value("side_l_vol"), -4.0f);
+    EXPECT_EQ(value("side_r_vol"), -14.0f);
+}
+
+TEST_F(InputControllerTest, ATextWithoutAValueIsRefusedAndChangesNothing)
+{
+    given("side_l_vol", -6.0f);
+    doubleClick(volumeValueX(kSideL), kVolumeValueY);
+    type("loud");
+    pressKey(kKeyEnterCode);
+    EXPECT_TRUE(state.entryRefused) << "shown as refused";
+    EXPECT_EQ(state.entryKnob, knobId(kSlotVolume, kSideL)) << "the field stays open for a correction";
+    EXPECT_EQ(state.entryText, "loud");
+    EXPECT_TRUE(host.calls.empty());
+    pressKey(kKeyBackspaceCode);
+    EXPECT_FALSE(state.entryRefused) << "editing clears the mark";
+    EXPECT_EQ(state.entryText, "lou");
+    type("\xC3\xA9"); // only ASCII goes in
+    EXPECT_EQ(state.entryText, "lou");
+    EXPECT_TRUE(input.key(true, 'z', kControlModifier)) << "the field takes every key";
+    pressKey(kKeyEscapeCode);
+    EXPECT_EQ(state.entryKnob, -1);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(value("side_l_vol"), -6.0f);
+}
+
+TEST_F(InputControllerTest, APressOutsideTheEntryFieldClosesItUnchanged)
+{
+    given("side_l_vol", -6.0f);
+    doubleClick(volumeValueX(kSideL), kVolumeValueY);
+    type("3");
+    click(volumeValueX(kSideL), kVolumeValueY); // inside
+    EXPECT_EQ(state.entryKnob, knobId(kSlotVolume, kSideL));
+    EXPECT_TRUE(input.scroll(volumeX(kSideL), kVolumeY, 0.0f, 1.0f, kNoModifiers));
+    EXPECT_EQ(value("side_l_vol"), -6.0f) << "the wheel waits while a value is typed";
+    click(828.0f, 72.0f); // auto gain: only closes the field
+    EXPECT_EQ(state.entryKnob, -1);
+    EXPECT_EQ(value("auto_gain"), 1.0f);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Escape
+
+TEST_F(InputControllerTest, EscapeClosesEachOverlay)
+{
+    struct Case {
+        const char* overlay;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+    };
+    given("side_l_type", kEffectFilter);
+    const Case cases[] = {
+        {"effect list", [&] { click(kPanelX[kMid], kSelectorY); }, [&] { return state.effectListChannel >= 0; }},
+        {"preset list", [&] { click(600.0f, 34.0f); }, [&] { return state.presetListOpen; }},
+        {"about box", [&] { click(80.0f, 33.0f); }, [&] { return state.aboutOpen; }},
+        {"save dialog", [&] { openSaveDialog(); }, [&] { return state.saveDialogOpen; }},
+        {"entry field", [&] { doubleClick(kPanelX[kSideL], kEffectValueY); }, [&] { return state.entryKnob >= 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overlay);
+        c.open();
+        window.advanceMilliseconds(1000);
+        ASSERT_TRUE(c.isOpen());
+        EXPECT_TRUE(input.key(true, kKeyEscapeCode));
+        EXPECT_FALSE(c.isOpen());
+        EXPECT_TRUE(host.calls.empty());
+        input.key(false, kKeyEscapeCode);
+    }
+    EXPECT_FALSE(input.key(true, kKeyEscapeCode)) << "with nothing open Escape is the host's";
+    EXPECT_FALSE(input.key(false, kKeyEscapeCode));
+}
+
+// Escape during a drag puts the knobs back where the press found them, tells the host, and
+// leaves no undo step and no modified mark.
+TEST_F(InputControllerTest, EscapeTakesBackADrag)
+{
+    linkedVolumes(-10.0f, -20.0f);
+    const float x = volumeX(kSideL);
+    input.mouseButton(kPrimaryButton, true, x, kVolumeY);
+    input.motion(x, kVolumeY - 40.0f, kNoModifiers);
+    ASSERT_NE(value("side_l_vol"), -10.0f);
+    EXPECT_TRUE(input.key(true, kKeyEscapeCode));
+    EXPECT_EQ(value("side_l_vol"), -10.0f);
+    EXPECT_EQ(value("side_r_vol"), -20.0f);
+    EXPECT_EQ(host.sentValues().back(), std::make_pair(key("side_r_vol"), -20.0f));
+    EXPECT_EQ(host.calls.back(), (HostCall {HostCall::kEnd, key("side_r_vol"), 0}));
+    EXPECT_EQ(state.dragKnob, -1);
+    EXPECT_EQ(state.readoutKnob, -1);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_FALSE(editor.presetModified());
+    input.motion(x, kVolumeY - 80.0f, kNoModifiers);
+    EXPECT_EQ(value("side_l_vol"), -10.0f) << "the pointer no longer drags";
+    EXPECT_FALSE(input.mouseButton(kPrimaryButton, false, x, kVolumeY - 80.0f));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wheel and readouts
+
+TEST_F(InputControllerTest, WheelFractionsAddUpToWholeNotches)
+{
+    struct Case {
+        const char* what;
+        std::vector<float> deltas;
+        bool horizontal;
+        unsigned modifiers;
+        int gapMs;
+        float expected; // dB, from 0
+    };
+    const Case cases[] = {
+        {"quarters", {0.25f, 0.25f, 0.25f, 0.25f}, false, kNoModifiers, 10, 0.5f},
+        {"thirds", {1 / 3.0f, 1 / 3.0f, 1 / 3.0f}, false, kNoModifiers, 10, 0.5f},
+        {"three notches in one event", {3.0f}, false, kNoModifiers, 10, 1.5f},
+        {"a half, back and forth", {0.5f, -0.5f, 0.5f}, false, kNoModifiers, 10, 0.0f},
+        {"a pause drops the half", {0.5f, 0.5f}, false, kNoModifiers, 600, 0.0f},
+        {"fine halves with Shift", {0.5f, 0.5f}, false, kShiftModifier, 10, 0.1f},
+        {"Shift turned into scrolling left", {-1.0f}, true, kShiftModifier, 10, 0.1f},
+        {"scrolling sideways without Shift", {-1.0f}, true, kNoModifiers, 10, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        given("side_l_vol", 0.0f);
+        window.advanceMilliseconds(1000);
+        for (const float delta : c.deltas) {
+            EXPECT_TRUE(input.scroll(
+                volumeX(kSideL), kVolumeY, c.horizontal ? delta : 0.0f, c.horizontal ? 0.0f : delta, c.modifiers));
+            window.advanceMilliseconds(c.gapMs);
+        }
+        EXPECT_FLOAT_EQ(value("side_l_vol"), c.expected);
+    }
+}
+
+// The value being set shows beside every knob that moves: through a drag, and a moment after
+// a run of wheel steps (or until the pointer leaves the knob).
+TEST_F(InputControllerTest, ReadoutsLastAsLongAsTheDragOrTheRunOfWheelSteps)
+{
+    given("link_lr", 1.0f);
+    const int volumeL = knobId(kSlotVolume, kSideL);
+    input.mouseButton(kPrimaryButton, true, volumeX(kSideL), kVolumeY);
+    EXPECT_EQ(state.readoutKnob, volumeL);
+    EXPECT_TRUE(editor.movesWith(volumeL, kSideR)) << "and so beside the linked volume too";
+    EXPECT_FALSE(editor.movesWith(volumeL, kMid));
+    input.idle(5000000000);
+    EXPECT_EQ(state.readoutKnob, volumeL) << "held through the drag";
+    input.mouseButton(kPrimaryButton, false, volumeX(kSideL), kVolumeY);
+    EXPECT_EQ(state.readoutKnob, -1);
+
+    const int64_t second = 1000000000;
+    input.scroll(volumeX(kSideL), kVolumeY, 0.0f, 1.0f, kNoModifiers);
+    EXPECT_EQ(state.readoutKnob, volumeL);
+    input.idle(10 * second); // the count starts
+    input.idle(10 * second + second - 1);
+    EXPECT_EQ(state.readoutKnob, volumeL);
+    input.idle(11 * second);
+    EXPECT_EQ(state.readoutKnob, -1);
+
+    input.scroll(volumeX(kSideL), kVolumeY, 0.0f, 1.0f, kNoModifiers);
+    input.motion(volumeX(kSideL) + 3.0f, kVolumeY, kNoModifiers);
+    EXPECT_EQ(state.readoutKnob, volumeL) << "still on the knob";
+    input.motion(450.0f, 650.0f, kNoModifiers);
+    EXPECT_EQ(state.readoutKnob, -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small windows
+
+// At 0.6 of the design size a volume knob takes the pointer 18 window pixels from its centre
+// and a link button as well; at the design size they keep their own areas.
+TEST_F(InputControllerTest, SmallWindowsGrowTheSmallestTargets)
+{
+    struct Case {
+        const char* target;
+        float x, y; // design units
+        std::function<bool()> hovered;
+    };
+    const Case cases[] = {
+        {"volume knob", volumeX(kSideL) - 28.0f, kVolumeY,
+            [&] { return state.hoverKnob == knobId(kSlotVolume, kSideL); }},
+        {"mid-left link button", 305.0f + 25.0f, kMixY, [&] { return state.hoverLinkButton == 1; }},
+        {"undo button", 395.0f, 18.0f, [&] { return state.hoverHeader == kHoverUndo; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        for (const float scale : {1.0f, 0.6f}) {
+            window.width = static_cast<int>(900 * scale);
+            window.height = static_cast<int>(700 * scale);
+            input.motion(20.0f * scale, 650.0f * scale, kNoModifiers); // away first
+            input.motion(c.x * scale, c.y * scale, kNoModifiers);
+            EXPECT_EQ(c.hovered(), scale < 1.0f) << "at " << scale;
+        }
+    }
 }
 
 } // namespace

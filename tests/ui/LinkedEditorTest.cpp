@@ -70,7 +70,7 @@ protected:
         const SlotPositions start = editor.slotPositions(slot);
         editor.beginSlotEdit(knobId(slot, channel));
         editor.setSlotPosition(slot, channel, start[channel] + travel, start);
-        editor.endSlotEdit(knobId(slot, channel));
+        editor.endSlotEdit();
     }
     std::vector<int> changedIndices() const
     {
@@ -234,10 +234,8 @@ TEST_F(LinkedEditorTest, ChannelsWithoutEffectHaveNoEffectKnobs)
     effect(kMid, kEffectAmp);
     EXPECT_EQ(editor.slotParameter(1, kSideL), -1);
     EXPECT_EQ(editor.slotPositions(2)[kSideL], 0.0f);
-    drag(kSlotVolume, kMid, 0.0f); // no move: gestures only
-    EXPECT_EQ(changedIndices().size(), 0u);
-    EXPECT_EQ(host.calls.size(), 4u); // begin and end of both volumes
-    host.calls.clear();
+    drag(kSlotVolume, kMid, 0.0f); // no move: no value, and no empty gestures
+    EXPECT_TRUE(host.calls.empty());
     drag(2, kMid, 0.1f); // Side L is Off: nothing of it is touched
     for (const Call& call : host.calls)
         EXPECT_EQ(call.index, blockParamIndex(kMid, controlPosition(kEffectAmp, 1)));
@@ -276,6 +274,51 @@ TEST_F(LinkedEditorTest, OnSwitchIsCopiedToTheLinkedChannels)
     EXPECT_EQ(value(kSideR, kPosOn), 0.0f);
     EXPECT_EQ(value(kMid, kPosOn), 1.0f);
     EXPECT_EQ(changedIndices(), (std::vector<int> {blockParamIndex(kSideL, kPosOn)})); // Side R was already off
+}
+
+// A knob edit that changes nothing sends nothing; otherwise the gestures of every parameter
+// that moves with the knob begin before its first value and end with the edit.
+TEST_F(LinkedEditorTest, AKnobEditBeginsItsGesturesWithItsFirstChange)
+{
+    links(true, false, false, false);
+    effect(kSideL, kEffectDelay);
+    effect(kSideR, kEffectDelay);
+    const int left = blockParamIndex(kSideL, mixPosition(kEffectDelay));
+    const int right = blockParamIndex(kSideR, mixPosition(kEffectDelay));
+    const SlotPositions start = editor.slotPositions(0);
+    editor.beginSlotEdit(knobId(0, kSideL));
+    editor.setSlotPosition(0, kSideL, start[kSideL], start);
+    EXPECT_TRUE(host.calls.empty());
+    editor.setSlotPosition(0, kSideL, start[kSideL] + 0.1f, start);
+    editor.setSlotPosition(0, kSideL, start[kSideL] + 0.1f, start);
+    editor.endSlotEdit();
+    editor.endSlotEdit();
+    const std::vector<Call> expected = {{Call::kBegin, left, 0}, {Call::kBegin, right, 0}, {Call::kSet, left, 40.0f},
+        {Call::kSet, right, 40.0f}, {Call::kEnd, left, 0}, {Call::kEnd, right, 0}};
+    EXPECT_EQ(host.calls, expected);
+}
+
+TEST_F(LinkedEditorTest, KnobsMoveWithAnEditWhereTheirSlotIsALinkTarget)
+{
+    links(true, false, false, false);
+    effect(kSideL, kEffectReverb);
+    effect(kSideR, kEffectDelay);
+    struct Case {
+        int slot;
+        int channel;
+        std::vector<bool> moves; // Side L, Mid, Side R
+    };
+    const Case cases[] = {
+        {0, kSideL, {true, false, false}}, // different effects share no mix
+        {2, kSideL, {true, false, false}}, {kSlotVolume, kSideL, {true, false, true}},
+        {kSlotVolume, kMid, {false, true, false}},
+        {1, kMid, {false, false, false}}, // the mid has no effect, so no knob there
+    };
+    for (const Case& c : cases) {
+        for (int channel = 0; channel < kNumChannels; ++channel)
+            EXPECT_EQ(editor.movesWith(knobId(c.slot, c.channel), channel), c.moves[channel])
+                << "slot " << c.slot << " of " << c.channel << ", channel " << channel;
+    }
 }
 
 } // namespace

@@ -54,7 +54,7 @@ protected:
     void wheel(float x, float y, int steps)
     {
         for (int i = 0; i < steps; ++i) {
-            input.scroll(x, y, 1.0f, kNone);
+            input.scroll(x, y, 0.0f, 1.0f, kNone);
             window.advanceMilliseconds(50);
         }
     }
@@ -87,6 +87,23 @@ TEST_F(UndoTest, EveryGestureIsOneStepThatUndoRevertsAndRedoRepeats)
     const Case cases[] = {
         {"knob drag moving the linked side", [&] { drag(kPanelX[0], kEffectKnobY, 40.0f); }},
         {"double-click reset", [&] { doubleClick(kPanelX[2], kMixY); }},
+        {"Ctrl+click reset",
+            [&] {
+                input.mouseButton(kPrimaryButton, true, kPanelX[2], kMixY, kControlModifier);
+                input.mouseButton(kPrimaryButton, false, kPanelX[2], kMixY, kControlModifier);
+            }},
+        {"right-click reset",
+            [&] {
+                input.mouseButton(kSecondaryButton, true, kPanelX[0], kMixY);
+                input.mouseButton(kSecondaryButton, false, kPanelX[0], kMixY);
+            }},
+        {"typed value",
+            [&] {
+                doubleClick(kPanelX[0], 508.0f); // RESO's value text
+                for (const char c : std::string("55"))
+                    input.character(static_cast<uint32_t>(c), nullptr);
+                pressKeys(kKeyEnterCode, kNone);
+            }},
         {"run of wheel steps on one knob", [&] { wheel(volumeX, 584.0f, 6); }},
         {"effect picked from the list",
             [&] {

@@ -67,7 +67,7 @@ bool MirrafexUI::onMouse(const MouseEvent& event)
 {
     host_.eventClock.stamp(event.time);
     return input_.mouseButton(static_cast<int>(event.button), event.press, static_cast<float>(event.pos.getX()),
-        static_cast<float>(event.pos.getY()));
+        static_cast<float>(event.pos.getY()), event.mod);
 }
 
 bool MirrafexUI::onMotion(const MotionEvent& event)
@@ -77,8 +77,11 @@ bool MirrafexUI::onMotion(const MotionEvent& event)
 
 bool MirrafexUI::onScroll(const ScrollEvent& event)
 {
+    // Wheel steps are timed by their own stamps: runs of them undo together, and pauses end the
+    // sums of fractions of a notch.
+    host_.eventClock.stamp(event.time);
     return input_.scroll(static_cast<float>(event.pos.getX()), static_cast<float>(event.pos.getY()),
-        static_cast<float>(event.delta.getY()), event.mod);
+        static_cast<float>(event.delta.getX()), static_cast<float>(event.delta.getY()), event.mod);
 }
 
 void MirrafexUI::onNanoDisplay()
@@ -117,6 +120,7 @@ void MirrafexUI::uiIdle()
         setSize(static_cast<uint>(action.size.width), static_cast<uint>(action.size.height));
     else if (action.kind == SizeIdleAction::kStoreState)
         setState(kScaleState.key, action.state.c_str());
+    input_.idle(steadyNanoseconds());
     followInstance();
 }
 
