@@ -18,11 +18,16 @@ constexpr const char* kChannelTitles[kNumChannels] = {"SIDE L", "MID", "SIDE R"}
 constexpr Rgb kMidOnTop {255, 196, 110};
 constexpr Rgb kMidOnBottom {214, 140, 40};
 constexpr Rgb kOnSwitchText {16, 24, 26};
+constexpr Rgb kReadoutColor {22, 24, 29};
 
 // Cap radii of the three knob sizes; the track radii are the drawn circles of the layout.
 constexpr float kMixCapRadius = 37.0f;
 constexpr float kEffectCapRadius = 19.0f;
 constexpr float kVolumeCapRadius = 15.0f;
+
+constexpr float kEntryTextSize = 13.0f;
+constexpr float kReadoutTextSize = 14.0f;
+constexpr float kReadoutNotch = 4.0f;
 
 KnobPalette mixPalette(int channel, bool active)
 {
@@ -55,6 +60,7 @@ void ChannelPainter::paint(int channel)
         paintNoEffect(channel);
     paintVolumeKnob(channel);
     paintOnSwitch(channel);
+    paintReadout(channel);
 }
 
 bool ChannelPainter::channelOn(int channel) const
@@ -86,7 +92,7 @@ void ChannelPainter::paintFrame(int channel)
 
     font();
     align(kCentreMiddle);
-    vg_.fontSize(11.0f);
+    fontSize(11.0f);
     vg_.textLetterSpacing(2.5f);
     fillText(rgba(panelColor(channel)));
     text(kPanelCenterX[channel] + 1.0f, panel.y + 22.0f, kChannelTitles[channel]);
@@ -111,7 +117,7 @@ void ChannelPainter::paintEffectSelector(int channel)
 
     font();
     align(kCentreMiddle);
-    vg_.fontSize(15.0f);
+    fontSize(15.0f);
     vg_.textLetterSpacing(3.0f);
     fillText(rgba(hasEffect ? kTextColor : kDimTextColor));
     text(cx + 1.5f, cy + 0.5f, kEffectNames[type]);
@@ -165,18 +171,18 @@ void ChannelPainter::paintMixKnob(int channel)
 
     font();
     align(kCentreMiddle);
-    vg_.fontSize(9.0f);
+    fontSize(9.0f);
     vg_.textLetterSpacing(1.5f);
     fillText(rgba(pc, 0.8f));
     text(knob.cx + 0.5f, knob.cy - 70.0f, "MIX");
     vg_.textLetterSpacing(0.0f);
 
-    vg_.fontSize(19.0f);
-    fillText(rgba(on && hasEffect ? kTextColor : kDimTextColor));
+    const Color colour = rgba(on && hasEffect ? kTextColor : kDimTextColor);
     if (hasEffect)
-        text(knob.cx, knob.cy + 66.0f, formatValue(kMixSpecs[type], type, kControlMix, editor_.value(index)).c_str());
+        paintValueText(
+            id, formatValue(kMixSpecs[type], type, kControlMix, editor_.value(index)).c_str(), 19.0f, colour);
     else
-        text(knob.cx, knob.cy + 66.0f, "-");
+        paintValueText(id, "-", 19.0f, colour);
 }
 
 void ChannelPainter::paintEffectKnobs(int channel)
@@ -200,14 +206,12 @@ void ChannelPainter::paintEffectKnobs(int channel)
 
         font();
         align(kCentreMiddle);
-        vg_.fontSize(8.5f);
+        fontSize(8.5f);
         vg_.textLetterSpacing(1.3f);
         fillText(rgba(kParamLabelColor));
         text(knob.cx + 0.5f, knob.cy - 42.0f, spec.label);
         vg_.textLetterSpacing(0.0f);
-        vg_.fontSize(12.0f);
-        fillText(rgba(on ? kTextColor : kDimTextColor));
-        text(knob.cx, knob.cy + 45.0f, formatValue(spec, type, slot, value).c_str());
+        paintValueText(id, formatValue(spec, type, slot, value).c_str(), 12.0f, rgba(on ? kTextColor : kDimTextColor));
     }
 }
 
@@ -217,11 +221,11 @@ void ChannelPainter::paintNoEffect(int channel)
     const Circle centre = layout::knob(2, channel).drawn;
     font();
     align(kCentreMiddle);
-    vg_.fontSize(10.0f);
+    fontSize(10.0f);
     vg_.textLetterSpacing(2.0f);
     fillText(rgba(kDimTextColor, 0.7f));
     text(centre.cx + 1.0f, centre.cy - 6.0f, "NO EFFECT");
-    vg_.fontSize(9.0f);
+    fontSize(9.0f);
     vg_.textLetterSpacing(1.0f);
     fillText(rgba(kDimTextColor, 0.5f));
     text(centre.cx, centre.cy + 12.0f, "signal passes unchanged");
@@ -244,14 +248,115 @@ void ChannelPainter::paintVolumeKnob(int channel)
     const float textX = knob.cx + 30.0f;
     font();
     align(kLeftMiddle);
-    vg_.fontSize(8.5f);
+    fontSize(8.5f);
     vg_.textLetterSpacing(1.3f);
     fillText(rgba(kVolumeColor, 0.8f));
     text(textX, knob.cy - 7.0f, "VOL");
     vg_.textLetterSpacing(0.0f);
-    vg_.fontSize(12.0f);
+    paintValueText(id, formatValue(kVolumeSpec, editor_.effectType(channel), kControlVolume, value).c_str(), 12.0f,
+        rgba(kTextColor));
+}
+
+// The value under a knob: centred in its box, the volume's from the box's left edge; lit while
+// the pointer is over it (a double click types a value), replaced by the entry field while that
+// is open.
+void ChannelPainter::paintValueText(int id, const char* value, float size, Color colour)
+{
+    const int slot = knobSlot(id);
+    const int channel = knobChannel(id);
+    if (state_.entryKnob == id) {
+        paintEntryField(inPanel(kValueEntryFields[slot], channel).drawn);
+        return;
+    }
+    const Box box = inPanel(kValueTexts[slot], channel).drawn;
+    if (state_.hoverValueText == id)
+        fillRoundedRect(box.inset(-3.0f), 4.0f, rgba(kWhite, 0.07f));
+    font();
+    fontSize(size);
+    fillText(colour);
+    const float middle = box.y + box.h * 0.5f;
+    if (slot == kSlotVolume) {
+        align(kLeftMiddle);
+        text(box.x, middle, value);
+    } else {
+        align(kCentreMiddle);
+        text(box.x + box.w * 0.5f, middle, value);
+    }
+}
+
+// The typed text centred in the field, its end kept in view when it is longer; the caret always
+// at the end. A refused text shows in the mid colour, its edge too.
+void ChannelPainter::paintEntryField(const Box& field)
+{
+    const Rgb edge = state_.entryRefused ? kMidColor : kAccentColor;
+    fillRoundedRect(field, 4.0f, rgba(kFieldColor));
+    strokeRoundedRect(field.inset(0.5f), 3.5f, rgba(edge, 0.9f));
+
+    vg_.save();
+    vg_.intersectScissor(field.x + 3.0f, field.y, field.w - 6.0f, field.h);
+    font();
+    fontSize(kEntryTextSize);
+    align(kLeftMiddle);
+    const char* typed = state_.entryText.c_str();
+    const float middle = field.y + field.h * 0.5f;
+    DGL_NAMESPACE::Rectangle<float> bounds;
+    const float width = state_.entryText.empty() ? 0.0f : vg_.textBounds(0.0f, middle, typed, nullptr, bounds);
+    const float room = field.w - 14.0f;
+    const float x = width <= room ? field.x + 0.5f * (field.w - width) : field.right() - 7.0f - width;
+    if (state_.entrySelected && width > 0.0f)
+        fillRoundedRect(x - 2.0f, middle - 8.0f, width + 4.0f, 16.0f, 3.0f, rgba(kAccentColor, 0.28f));
+    fillText(rgba(state_.entryRefused ? kMidColor : kTextColor));
+    text(x, middle, typed);
+    vg_.beginPath();
+    vg_.rect(x + width + 1.0f, middle - 7.0f, 1.5f, 14.0f);
+    vg_.fillColor(rgba(edge));
+    vg_.fill();
+    vg_.restore();
+}
+
+// A rounded box with a small notch in the middle of its bottom edge, pointing at its knob.
+void ChannelPainter::bubblePath(const Box& box, float r)
+{
+    const float middle = box.x + box.w * 0.5f;
+    const float right = box.right();
+    const float bottom = box.bottom();
+    vg_.beginPath();
+    vg_.moveTo(box.x + r, box.y);
+    vg_.arcTo(right, box.y, right, box.y + r, r);
+    vg_.arcTo(right, bottom, right - r, bottom, r);
+    vg_.lineTo(middle + kReadoutNotch, bottom);
+    vg_.lineTo(middle, bottom + kReadoutNotch);
+    vg_.lineTo(middle - kReadoutNotch, bottom);
+    vg_.arcTo(box.x, bottom, box.x, bottom - r, r);
+    vg_.arcTo(box.x, box.y, box.x + r, box.y, r);
+    vg_.closePath();
+}
+
+// Above every knob that the edit in progress moves: its value, larger than the text under it.
+void ChannelPainter::paintReadout(int channel)
+{
+    const int knob = state_.readoutKnob;
+    if (knob < 0 || !editor_.movesWith(knob, channel))
+        return;
+    const int slot = knobSlot(knob);
+    const int type = editor_.effectType(channel);
+    const ParamSpec& spec = editor_.slotSpec(slot, channel);
+    const float value = editor_.value(editor_.slotParameter(slot, channel));
+    const Rgb edge = slot == kSlotMix ? panelColor(channel) : slot == kSlotVolume ? kVolumeColor : kParamColor;
+    const Box box = inPanel(kReadouts[slot], channel);
+
+    fillRoundedRect(box.movedBy(0.0f, 2.0f), 6.0f, rgba(kBlack, 0.45f));
+    bubblePath(box.inset(0.5f), 5.5f);
+    vg_.fillColor(rgba(kReadoutColor, 0.96f));
+    vg_.fill();
+    vg_.strokeColor(rgba(edge, 0.85f));
+    vg_.strokeWidth(1.0f);
+    vg_.stroke();
+    font();
+    fontSize(kReadoutTextSize);
+    align(kCentreMiddle);
     fillText(rgba(kTextColor));
-    text(textX, knob.cy + 9.0f, formatValue(kVolumeSpec, editor_.effectType(channel), kControlVolume, value).c_str());
+    text(box.x + box.w * 0.5f, box.y + box.h * 0.5f + 0.5f, formatValue(spec, type, slot, value).c_str());
 }
 
 void ChannelPainter::paintOnSwitch(int channel)
@@ -273,7 +378,7 @@ void ChannelPainter::paintOnSwitch(int channel)
 
     font();
     align(kCentreMiddle);
-    vg_.fontSize(9.0f);
+    fontSize(9.0f);
     vg_.textLetterSpacing(1.5f);
     fillText(rgba(on ? kOnSwitchText : hovered ? kTextColor : kDimTextColor));
     text(button.x + 25.5f, button.y + 10.5f, on ? "ON" : "OFF");

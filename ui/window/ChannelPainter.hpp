@@ -1,5 +1,6 @@
 // One channel panel: its frame and title, the effect selector, the mix knob with its scale, the
-// effect's three knobs (or the note that no effect runs), the volume knob and the on switch.
+// effect's three knobs (or the note that no effect runs), the volume knob and the on switch;
+// the value entry field when a value is typed there, and the readout of a knob edit in progress.
 #pragma once
 
 #include "ui/window/RegionPainter.hpp"
@@ -20,6 +21,10 @@ private:
     void paintNoEffect(int channel);
     void paintVolumeKnob(int channel);
     void paintOnSwitch(int channel);
+    void paintValueText(int id, const char* value, float size, DGL_NAMESPACE::Color colour);
+    void paintEntryField(const Box& field);
+    void paintReadout(int channel);
+    void bubblePath(const Box& box, float r);
 
     bool channelOn(int channel) const;
     // Whether knob `slot` of `channel` is drawn as linked to the active knob.

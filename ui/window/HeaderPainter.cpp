@@ -66,14 +66,14 @@ void HeaderPainter::paintTitle()
 {
     font();
     align(kLeftMiddle);
-    vg_.fontSize(15.0f);
+    fontSize(15.0f);
     vg_.textLetterSpacing(4.0f);
     fillText(rgba(kTextColor));
     const float x1 = text(166.0f, 33.5f, "MIRRA");
     fillText(rgba(kAccentColor));
     const float x2 = text(x1 + 4.0f, 33.5f, "FEX");
     vg_.textLetterSpacing(1.0f);
-    vg_.fontSize(11.0f);
+    fontSize(11.0f);
     fillText(rgba(kDimTextColor));
     text(x2 + 6.0f, 35.0f, kTitleVersion);
     vg_.textLetterSpacing(0.0f);
@@ -112,7 +112,7 @@ void HeaderPainter::paintCompareSwitch()
     const int live = undo_.session().compare.live();
     font();
     align(kCentreMiddle);
-    vg_.fontSize(11.0f);
+    fontSize(11.0f);
     for (int set = 0; set < CompareSets::kNumSets; ++set) {
         const Box half = kCompareSetButtons[set].drawn.inset(2.0f);
         const bool hovered = state_.hoverHeader == (set == 0 ? kHoverSetA : kHoverSetB);
@@ -136,7 +136,7 @@ void HeaderPainter::paintCaptionButton(const Box& button, bool hovered, const ch
     widgets_.drawButton(button.x, button.y, button.w, button.h, hovered, false);
     font();
     align(kCentreMiddle);
-    vg_.fontSize(10.0f);
+    fontSize(10.0f);
     vg_.textLetterSpacing(letterSpacing);
     fillText(rgba(kTextColor, hovered ? 1.0f : 0.8f));
     text(button.x + button.w * 0.5f, button.y + 12.0f, caption);
@@ -156,7 +156,7 @@ void HeaderPainter::paintPresetBox()
     vg_.intersectScissor(box.x + 4.0f, box.y, box.w - 30.0f, box.h);
     font();
     align(kLeftMiddle);
-    vg_.fontSize(11.5f);
+    fontSize(11.5f);
     fillText(rgba(kTextColor, 0.88f));
     const std::string name = editor_.presetModified() ? state_.presetName + " *" : state_.presetName;
     text(box.x + 10.0f, box.y + 12.0f, name.c_str());
@@ -182,13 +182,13 @@ void HeaderPainter::paintFooter()
 {
     font();
     align(kCentreMiddle);
-    vg_.fontSize(10.0f);
+    fontSize(10.0f);
     vg_.textLetterSpacing(1.0f);
     fillText(rgba(kDimTextColor, 0.8f));
     text(450.0f, 675.0f, kFooterHint);
     // Fixed: the pitch shifter's analysis frame sets the plug-in's latency whatever is selected.
     align(kLeftMiddle);
-    vg_.fontSize(9.0f);
+    fontSize(9.0f);
     fillText(rgba(kDimTextColor, 0.6f));
     text(30.0f, 675.0f, "LATENCY 120 ms");
     vg_.textLetterSpacing(0.0f);

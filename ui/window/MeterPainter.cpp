@@ -141,7 +141,7 @@ void MeterPainter::caption(float x, float y, const char* string, Color colour)
 {
     font();
     align(kLeftMiddle);
-    vg_.fontSize(8.5f);
+    fontSize(8.5f);
     vg_.textLetterSpacing(1.3f);
     fillText(colour);
     text(x, y, string);
@@ -152,7 +152,7 @@ void MeterPainter::value(float x, float y, const std::string& string, Color colo
 {
     font();
     align(kRightMiddle);
-    vg_.fontSize(9.0f);
+    fontSize(9.0f);
     fillText(colour);
     text(x, y, string.c_str());
 }

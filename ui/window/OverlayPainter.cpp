@@ -34,13 +34,13 @@ void OverlayPainter::paintEffectList()
         if (i == current || hovered)
             fillRoundedRect(row, 4.0f, i == current ? rgba(pc, 0.16f) : rgba(kWhite, 0.08f));
         align(kLeftMiddle);
-        vg_.fontSize(12.0f);
+        fontSize(12.0f);
         vg_.textLetterSpacing(2.0f);
         fillText(i == current ? rgba(pc) : rgba(kTextColor, hovered ? 1.0f : 0.85f));
         text(row.x + 13.0f, middle, kEffectNames[i]);
         vg_.textLetterSpacing(0.0f);
         align(kRightMiddle);
-        vg_.fontSize(9.5f);
+        fontSize(9.5f);
         fillText(rgba(kDimTextColor, 0.9f));
         text(row.right() - 11.0f, middle, kEffectDescriptions[i]);
     }
@@ -52,10 +52,10 @@ void OverlayPainter::paintAboutBox()
     widgets_.drawPopupBox(box.x, box.y, box.w, box.h);
     font();
     align(kLeftMiddle);
-    vg_.fontSize(13.0f);
+    fontSize(13.0f);
     fillText(rgba(kTextColor));
     text(box.x + 14.0f, box.y + 18.0f, kMakerName);
-    vg_.fontSize(11.5f);
+    fontSize(11.5f);
     fillText(rgba(kLogoColor));
     text(box.x + 14.0f, box.y + 36.0f, kProductAndVersion);
 }
@@ -95,7 +95,7 @@ void OverlayPainter::paintPresetRow(int row, int index)
     vg_.save();
     vg_.intersectScissor(box.x + 4.0f, box.y, 248.0f, box.h);
     align(kLeftMiddle);
-    vg_.fontSize(11.5f);
+    fontSize(11.5f);
     if (entry.name == state_.presetName)
         fillText(rgba(kAccentColor));
     else
@@ -104,7 +104,7 @@ void OverlayPainter::paintPresetRow(int row, int index)
     vg_.restore();
 
     align(kRightMiddle);
-    vg_.fontSize(8.5f);
+    fontSize(8.5f);
     vg_.textLetterSpacing(1.0f);
     fillText(rgba(kDimTextColor, 0.8f));
     text(box.right() - 10.0f, middle, entry.factory ? "FACTORY" : "USER");
@@ -118,7 +118,7 @@ void OverlayPainter::paintSaveDialog()
     widgets_.drawPopupBox(dialog.x, dialog.y, dialog.w, dialog.h);
     font();
     align(kLeftMiddle);
-    vg_.fontSize(10.0f);
+    fontSize(10.0f);
     vg_.textLetterSpacing(2.0f);
     if (state_.saveMessage.empty()) {
         fillText(rgba(kDimTextColor));
@@ -137,7 +137,7 @@ void OverlayPainter::paintSaveDialog()
     widgets_.drawButton(save.x, save.y, save.w, save.h, state_.saveDialogHover == 2, true);
     font();
     align(kCentreMiddle);
-    vg_.fontSize(10.5f);
+    fontSize(10.5f);
     vg_.textLetterSpacing(2.0f);
     fillText(rgba(kTextColor));
     text(cancel.x + cancel.w * 0.5f, cancel.y + 15.5f, "CANCEL");
@@ -157,7 +157,7 @@ void OverlayPainter::paintSaveNameField()
     vg_.intersectScissor(field.x + 6.0f, field.y, field.w - 12.0f, field.h);
     font();
     align(kLeftMiddle);
-    vg_.fontSize(14.0f);
+    fontSize(14.0f);
     const float textX = field.x + 12.0f;
     const float middle = field.y + 16.5f;
     const char* name = state_.saveName.c_str();

@@ -1,21 +1,43 @@
 #include "ui/window/RegionPainter.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace mirrafex {
 
 using DGL_NAMESPACE::Color;
 using DGL_NAMESPACE::NanoVG;
+
+namespace {
+
+// Window pixels per design unit: the scale of the transform the editor draws with.
+float pixelsPerUnit(NanoVG& vg)
+{
+    float transform[6];
+    vg.currentTransform(transform);
+    const float scale = std::hypot(transform[0], transform[1]);
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+} // namespace
 
 RegionPainter::RegionPainter(NanoVG& vg, const EditorState& state, const LinkedEditor& editor)
     : vg_(vg)
     , widgets_(vg)
     , state_(state)
     , editor_(editor)
+    , minFontSize_(kMinTextPixels / pixelsPerUnit(vg))
 {
 }
 
 void RegionPainter::font()
 {
     vg_.fontFaceId(vg_.findFont(NANOVG_DEJAVU_SANS_TTF));
+}
+
+void RegionPainter::fontSize(float size)
+{
+    vg_.fontSize(std::max(size, minFontSize_));
 }
 
 void RegionPainter::align(int alignment)

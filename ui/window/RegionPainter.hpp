@@ -1,6 +1,8 @@
 // What the painters of the editor's regions share: the drawing context, the widget renderers, the
 // editor's state and values they read (never change), and the text and rounded-box helpers.
-// Every text uses the framework's built-in face.
+// Every text uses the framework's built-in face, and none is drawn smaller than
+// kMinTextPixels window pixels: in the smallest windows the captions grow about their anchors
+// rather than shrink into an unreadable blur.
 #pragma once
 
 #include "ui/EditorLayout.hpp"
@@ -15,6 +17,8 @@ inline constexpr const char* kEffectNames[kNumEffectTypes]
     = {"OFF", "PITCH", "FILTER", "AMP", "REVERB", "DELAY", "PHASER"};
 inline constexpr const char* kMakerName = "VORDEL92";
 
+inline constexpr float kMinTextPixels = 7.0f;
+
 class RegionPainter {
 public:
     RegionPainter(DGL_NAMESPACE::NanoVG& vg, const EditorState& state, const LinkedEditor& editor);
@@ -25,6 +29,8 @@ protected:
     static constexpr int kRightMiddle = DGL_NAMESPACE::NanoVG::ALIGN_RIGHT | DGL_NAMESPACE::NanoVG::ALIGN_MIDDLE;
 
     void font();
+    // A text size in design units, raised to the least legible size in the current window.
+    void fontSize(float size);
     void align(int alignment);
     float text(float x, float y, const char* string);
     void fillText(DGL_NAMESPACE::Color colour);
@@ -53,6 +59,9 @@ protected:
     WidgetRenderer widgets_;
     const EditorState& state_;
     const LinkedEditor& editor_;
+
+private:
+    float minFontSize_; // design units
 };
 
 } // namespace mirrafex

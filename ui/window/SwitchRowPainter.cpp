@@ -33,7 +33,7 @@ void SwitchRowPainter::paintSidesLink()
 
     font();
     align(kRightMiddle);
-    vg_.fontSize(8.5f);
+    fontSize(8.5f);
     vg_.textLetterSpacing(1.5f);
     fillText(sidesOn ? rgba(kAccentColor, 0.85f) : rgba(kDimTextColor));
     text(button.cx - 40.0f, button.cy - 22.0f, "LINK SIDES");
@@ -80,7 +80,7 @@ void SwitchRowPainter::paintInvertToggle()
 
     font();
     align(kLeftMiddle);
-    vg_.fontSize(8.5f);
+    fontSize(8.5f);
     vg_.textLetterSpacing(1.5f);
     fillText(icon);
     text(x + 21.0f, y + 9.5f, "INVERT");
@@ -100,7 +100,7 @@ void SwitchRowPainter::paintAutoGainToggle()
 
     font();
     align(kCentreMiddle);
-    vg_.fontSize(8.5f);
+    fontSize(8.5f);
     vg_.textLetterSpacing(1.5f);
     fillText(rgba(on ? kToggleOnText : hovered ? kTextColor : kDimTextColor));
     text(toggle.x + toggle.w * 0.5f, toggle.y + 9.5f, "AUTOGAIN");

@@ -8,11 +8,14 @@
 //                       [--effect-list CHANNEL] [--about] [--drag-knob ID] [--host-size WxH]
 //                       [--preset-list ENTRIES] [--save-dialog NAME] [--save-message empty|unwritable]
 //                       [--meters calm|loud] [--history undo|both] [--live-set A|B] [--hover-header N]
+//                       [--entry KNOB=TEXT [--entry-refused]] [--drag-readout KNOB]
 //                       [--shot FILE.ppm]
 //                       [--events FILE] [--interactive SECONDS --quit-file FILE]
 //
 // --meters plays the plug-in instance's part: it answers the editor's request for its instance
 // and publishes one fixed reading. --history gives the editor steps to undo (and one to redo).
+// --entry shows the value entry field of a knob with a typed text; --drag-readout a drag of a
+// knob in progress with its readouts.
 //
 // Event log lines: "begin INDEX", "end INDEX", "set INDEX VALUE" (%g), "state KEY=VALUE".
 
@@ -56,6 +59,10 @@ struct Options {
     std::string history;
     int liveSet = 0;
     int hoverHeader = 0;
+    int entryKnob = -1;
+    std::string entryText;
+    bool entryRefused = false;
+    int dragReadout = -1;
     std::string shot;
     std::string eventLog;
     double interactiveSeconds = 0.0;
@@ -146,6 +153,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.about = true;
             continue;
         }
+        if (arg == "--entry-refused") {
+            options.entryRefused = true;
+            continue;
+        }
         if (next == nullptr)
             return false;
         ++i;
@@ -179,6 +190,11 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.liveSet = std::strcmp(next, "B") == 0 ? 1 : 0;
         } else if (arg == "--hover-header") {
             options.hoverHeader = std::atoi(next);
+        } else if (arg == "--entry" && eq != nullptr) {
+            options.entryKnob = std::atoi(next);
+            options.entryText = eq + 1;
+        } else if (arg == "--drag-readout") {
+            options.dragReadout = std::atoi(next);
         } else if (arg == "--shot") {
             options.shot = next;
         } else if (arg == "--events") {
@@ -229,6 +245,20 @@ void showHistory(mirrafex::UndoController& undo, const Options& options)
             session.history.stepBack();
     }
     session.compare.setLive(options.liveSet);
+}
+
+// A typed value in its entry field, or a drag in progress with its readouts, for pictures.
+void showKnobEdit(mirrafex::EditorState& state, const Options& options)
+{
+    if (options.entryKnob >= 0) {
+        state.entryKnob = options.entryKnob;
+        state.entryText = options.entryText;
+        state.entryRefused = options.entryRefused;
+    }
+    if (options.dragReadout >= 0) {
+        state.dragKnob = options.dragReadout;
+        state.readoutKnob = options.dragReadout;
+    }
 }
 
 MirrafexUI* g_openedEditor = nullptr;
@@ -313,6 +343,7 @@ int run(const Options& options)
         showPresetOverlays(editor.ui().editorState(), options);
         showHistory(editor.ui().undoController(), options);
         editor.ui().editorState().hoverHeader = options.hoverHeader;
+        showKnobEdit(editor.ui().editorState(), options);
         if (options.hostWidth > 0)
             host.resizeChild(options.hostWidth, options.hostHeight);
         editor.ui().repaint();

@@ -47,6 +47,11 @@ states=(
     "meters|--meters calm"
     "meters-loud-with-effects|--meters loud --param 4=2 --param 58=2 --param 31=4 --param 1=1"
     "history-and-set-b|--history both --live-set B --hover-header 7 --param 31=3"
+    "value-entry|--param 4=2 --param 58=2 --entry 3=2.5k"
+    "value-entry-refused|--param 31=3 --entry 13=loud --entry-refused"
+    "drag-readout|--param 4=5 --param 58=5 --param 24=500 --drag-readout 3"
+    "volume-readout|--param 1=1 --param 5=-6 --param 32=-12 --param 59=-3 --drag-readout 12"
+    "scale-0.6-with-effects|--state ui_scale=0.6 --param 4=5 --param 58=5 --param 31=2"
 )
 
 status=0
