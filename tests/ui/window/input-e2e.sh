@@ -2,9 +2,11 @@
 # Drives the editor as a person would: under a private Xvfb server the embedding test host opens
 # it and logs every gesture, value and state it sends; real pointer, wheel and key events come
 # from xdotool. Checks: a knob drag moves its linked knob, Ctrl+Z takes the drag back in the host
-# and Ctrl+Shift+Z brings it again, a double click resets, the effect list picks Reverb on a
-# linked side, a preset with a non-ASCII name is saved (its file checked line by line) and loaded
-# back from the preset list, and switching between the A and B sets sends their values.
+# and Ctrl+Shift+Z brings it again, a double click resets, a value typed into the entry field
+# moves both linked knobs, a right click and a Ctrl+click reset, Escape closes the effect list
+# and a plain click on a knob sends nothing, the effect list picks Reverb on a linked side, a
+# preset with a non-ASCII name is saved (its file checked line by line) and loaded back from the
+# preset list, and switching between the A and B sets sends their values.
 #
 #   tests/ui/window/input-e2e.sh BUILD_DIR
 #
@@ -94,6 +96,44 @@ settle
 since_mark >"$work/reset.log"
 check "a double click resets the knob" test "$(last_value 13 "$work/reset.log")" = 20
 check "the linked knob moves with it" test "$(last_value 67 "$work/reset.log")" = 20
+
+# 2b. A double click on RESO's value text opens the entry field; "35" and Enter set both linked
+#     knobs. A right click resets them; a wheel step and a Ctrl+click again.
+mark_log
+xdotool mousemove 160 508 click --repeat 2 --delay 40 1
+settle
+xdotool type --delay 150 "35"
+xdotool key Return
+settle
+since_mark >"$work/typed.log"
+check "a typed value reaches the knob" gesture_around "$work/typed.log" 13 35
+check "a typed value moves the linked knob by the same travel" gesture_around "$work/typed.log" 67 35
+mark_log
+xdotool mousemove 160 462 click 3
+settle
+since_mark >"$work/right.log"
+check "a right click resets the knob" gesture_around "$work/right.log" 13 20
+check "a right click resets the linked knob" gesture_around "$work/right.log" 67 20
+xdotool click 4
+settle
+mark_log
+xdotool keydown ctrl click 1 keyup ctrl
+settle
+since_mark >"$work/ctrl.log"
+check "a Ctrl+click resets the knob" gesture_around "$work/ctrl.log" 13 20
+check "a Ctrl+click resets the linked knob" gesture_around "$work/ctrl.log" 67 20
+
+# 2c. Escape closes Side R's effect list: a click where Reverb was lands on the mix knob, and
+#     a plain click on a knob sends nothing (no empty gestures).
+xdotool mousemove 740 189 click 1
+settle
+xdotool key Escape
+settle
+mark_log
+xdotool mousemove 740 352 click 1
+settle
+since_mark >"$work/escape.log"
+check "Escape closed the effect list, and the click on the knob sent nothing" test ! -s "$work/escape.log"
 
 # 3. Wheel up on Side L's volume knob: +0.5 dB on both linked sides (parameters 5 and 59).
 mark_log
