@@ -15,10 +15,10 @@ constexpr float kClipperCeiling = 1.0f;
 
 } // namespace
 
-EngineHost::EngineHost(double sampleRate, uint64_t seed)
+EngineHost::EngineHost(double sampleRate, uint64_t seed, float inputPeak)
     : sampleRate_(sampleRate)
     , engine_(std::make_unique<MidSideEngine>())
-    , input_(seed)
+    , input_(seed, inputPeak)
     , inL_(kMaxHostBlock)
     , inR_(kMaxHostBlock)
     , outL_(kMaxHostBlock)

@@ -12,7 +12,8 @@ namespace mirrafex::torture {
 
 class EngineHost {
 public:
-    EngineHost(double sampleRate, uint64_t seed);
+    // `inputPeak`: the loudest storm input level.
+    EngineHost(double sampleRate, uint64_t seed, float inputPeak = kStormInputPeak);
 
     MidSideEngine& engine() { return *engine_; }
     double sampleRate() const { return sampleRate_; }

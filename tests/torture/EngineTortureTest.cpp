@@ -55,6 +55,8 @@ TEST(EngineTorture, StormAtEveryRateAndBlockSize)
 
 // A storm, then the probe settings of one effect on every strip: one second later the output
 // must relate to the input as a fresh engine's does (not stuck dry, not silent, not frozen).
+// The storm's input stays within the probe's level: auto gain's detectors take seconds to come
+// down from a loud passage to a quiet one by design, and that is not what is measured here.
 TEST(EngineTorture, EveryEffectWorksAgainWithinASecondOfSaneValues)
 {
     const uint64_t seed = runSeed();
@@ -64,7 +66,7 @@ TEST(EngineTorture, EveryEffectWorksAgainWithinASecondOfSaneValues)
         for (int type = kEffectOff; type < kNumEffectTypes; ++type) {
             std::vector<float> in[2];
             probeInput(type, rate, frames, in[0], in[1]);
-            EngineHost stormed(rate, random.next()), fresh(rate, 77);
+            EngineHost stormed(rate, random.next(), static_cast<float>(kProbeNoisePeak)), fresh(rate, 77);
             OutputCheck check;
             for (long frames = 0; frames < static_cast<long>(0.3 * rate);) {
                 stormed.automate(random);

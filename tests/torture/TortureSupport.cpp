@@ -117,7 +117,7 @@ void StormInput::fill(float* left, float* right, int n)
         if (random_.chance(1e-4))
             silence_ = random_.below(48000);
         if (random_.chance(1e-3))
-            level_ = static_cast<float>(random_.uniform());
+            level_ = peak_ * static_cast<float>(random_.uniform());
         left[i] = level_ * static_cast<float>(random_.between(-1.0, 1.0));
         right[i] = level_ * static_cast<float>(random_.between(-1.0, 1.0));
         if (random_.chance(1e-4))
@@ -189,8 +189,9 @@ void probeInput(int type, double sampleRate, size_t frames, std::vector<float>& 
     const double tone = type == kEffectPhaser ? 0.2 : 0.0;
     const double step = 2.0 * 3.141592653589793 * 700.0 / sampleRate;
     for (size_t i = 0; i < frames; ++i) {
-        left[i] = static_cast<float>(0.15 * random.between(-1.0, 1.0) + tone * std::sin(step * static_cast<double>(i)));
-        right[i] = static_cast<float>(0.15 * random.between(-1.0, 1.0));
+        left[i] = static_cast<float>(
+            kProbeNoisePeak * random.between(-1.0, 1.0) + tone * std::sin(step * static_cast<double>(i)));
+        right[i] = static_cast<float>(kProbeNoisePeak * random.between(-1.0, 1.0));
     }
 }
 

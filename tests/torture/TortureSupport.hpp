@@ -3,6 +3,7 @@
 // sample must pass, and the measurements that tell a working effect from one stuck dry or frozen.
 #pragma once
 
+#include <algorithm>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
@@ -89,17 +90,24 @@ inline constexpr float kStormInputPeak = 1.0f;
 // silence, and now and then a sample that is not finite.
 class StormInput {
 public:
-    explicit StormInput(uint64_t seed)
+    // `peak`: the loudest level the input reaches (noise at a level that jumps now and then).
+    explicit StormInput(uint64_t seed, float peak = kStormInputPeak)
         : random_(seed)
+        , peak_(peak)
+        , level_(std::min(0.3f, peak))
     {
     }
     void fill(float* left, float* right, int n);
 
 private:
     Random random_;
-    float level_ = 0.3f;
+    float peak_;
+    float level_;
     int silence_ = 0;
 };
+
+// The probe input's noise peak on each channel.
+inline constexpr double kProbeNoisePeak = 0.15;
 
 // Raw values (index, value) that make effect `type`'s work plain to measure on every strip,
 // slightly different per strip so that the sides do not link; every other parameter at its
