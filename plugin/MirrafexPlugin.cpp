@@ -13,7 +13,9 @@ START_NAMESPACE_DISTRHO
 MirrafexPlugin::MirrafexPlugin()
     : Plugin(mirrafex::kNumParams, 0, mirrafex::kNumStates)
 {
-    prepareEngine(getSampleRate());
+    // The engine's buffers wait for activate: the VST3 wrapper also makes an instance for its
+    // controller and one when the module loads, and neither of them ever processes audio.
+    reportLatency(mirrafex::MidSideEngine::latencyFor(getSampleRate()));
 }
 
 const char* MirrafexPlugin::getDescription() const
@@ -88,9 +90,12 @@ void MirrafexPlugin::activate()
     prepareEngine(getSampleRate());
 }
 
+// The framework changes the rate of an active instance only between a deactivate and an activate,
+// and the activate prepares the engine at the new rate; an inactive instance (the VST3 controller's
+// among them) only reports what its latency will be.
 void MirrafexPlugin::sampleRateChanged(double newSampleRate)
 {
-    prepareEngine(newSampleRate);
+    reportLatency(mirrafex::MidSideEngine::latencyFor(newSampleRate));
 }
 
 void MirrafexPlugin::prepareEngine(double sampleRate)
@@ -101,16 +106,19 @@ void MirrafexPlugin::prepareEngine(double sampleRate)
         d_stderr2("Mirrafex: the sample rate %g Hz is outside the supported range %g to %g Hz; the audio passes "
                   "through unprocessed",
             sampleRate, mirrafex::MidSideEngine::kMinSampleRate, mirrafex::MidSideEngine::kMaxSampleRate);
-    lastReportedLatency = engine.latencySamples;
-    setLatency(static_cast<uint32_t>(lastReportedLatency));
+    reportLatency(engine.latencySamples);
+}
+
+void MirrafexPlugin::reportLatency(int32_t latency)
+{
+    lastReportedLatency = latency;
+    setLatency(static_cast<uint32_t>(latency));
 }
 
 void MirrafexPlugin::reportLatencyIfChanged()
 {
-    if (engine.latencySamples != lastReportedLatency) {
-        lastReportedLatency = engine.latencySamples;
-        setLatency(static_cast<uint32_t>(lastReportedLatency));
-    }
+    if (engine.latencySamples != lastReportedLatency)
+        reportLatency(engine.latencySamples);
 }
 
 void MirrafexPlugin::run(const float** inputs, float** outputs, uint32_t frames)

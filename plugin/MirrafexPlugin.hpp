@@ -45,6 +45,7 @@ protected:
 
 private:
     void prepareEngine(double sampleRate);
+    void reportLatency(int32_t latency);
     void reportLatencyIfChanged();
 
     mirrafex::MidSideEngine engine;

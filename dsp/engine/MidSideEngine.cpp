@@ -60,6 +60,11 @@ void MidSideEngine::prepare(double sampleRate)
         strips_[block].bind(params, block);
 }
 
+int32_t MidSideEngine::latencyFor(double sampleRate)
+{
+    return supportsSampleRate(sampleRate) ? PitchShifter::latencyAt(sampleRate) : 0;
+}
+
 void MidSideEngine::seedPitch(uint32_t seed)
 {
     for (int block = 0; block < kNumChannels; ++block)

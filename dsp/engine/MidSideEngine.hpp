@@ -27,6 +27,8 @@ public:
     }
 
     void prepare(double sampleRate);
+    // The latencySamples that prepare(sampleRate) gives, known without preparing anything.
+    static int32_t latencyFor(double sampleRate);
     // Whether the last prepare was at a supported rate.
     bool running() const { return running_; }
     // frameCount is 1..256; outputs may alias inputs.

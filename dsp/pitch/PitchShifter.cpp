@@ -22,13 +22,23 @@ float semitonesToRatio(float semitones)
     return static_cast<float>(std::pow(2.0, static_cast<double>(semitones * kOneTwelfth)));
 }
 
+int frameLengthAt(double sampleRate)
+{
+    return static_cast<int>(kFrameSeconds * sampleRate);
+}
+
 } // namespace
 
 void PitchShifter::prepare(double sampleRate)
 {
     sampleRate_ = sampleRate;
-    configure(static_cast<int>(kFrameSeconds * sampleRate), static_cast<int>(kHopSeconds * sampleRate));
+    configure(frameLengthAt(sampleRate), static_cast<int>(kHopSeconds * sampleRate));
     reset();
+}
+
+int PitchShifter::latencyAt(double sampleRate)
+{
+    return frameLengthAt(sampleRate);
 }
 
 void PitchShifter::configure(int frameLength, int hop)

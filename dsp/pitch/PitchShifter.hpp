@@ -34,6 +34,8 @@ public:
     float fundamentalHz() const { return mapper_.partials().fundamentalHz(); }
     // The frame length, in samples.
     int latency() const { return static_cast<int>(stft_.latency()); }
+    // The latency that prepare(sampleRate) gives (one frame), known without preparing anything.
+    static int latencyAt(double sampleRate);
     // The output depends on nothing random; kept for callers that ask for reproducible renders.
     void seed(uint32_t) { }
 

@@ -3,6 +3,8 @@
 // for the whole program, including libraries and plug-in modules that it loads.
 #pragma once
 
+#include <cstddef>
+
 namespace mirrafex::test {
 
 // Counts the allocations made between its construction and its destruction (on any thread).
@@ -14,9 +16,14 @@ public:
     CountedAllocations& operator=(const CountedAllocations&) = delete;
 
     long count() const;
+    // The bytes of all those allocations, and of the largest one (of the allocations made since the
+    // newest counter began, when counters overlap).
+    long long bytes() const;
+    std::size_t largest() const;
 
 private:
     long before_;
+    long long bytesBefore_;
 };
 
 } // namespace mirrafex::test

@@ -221,5 +221,38 @@ TEST_F(Vst3Parameters, HiddenLatencyParameterHoldsTheReportedLatency)
     }
 }
 
+// The plug-in sizes its engine only when the component is switched on, but hosts read the latency
+// as soon as they have set the rate up, and the controller shows one from its construction: both
+// must already be the one the running processor reports.
+TEST_F(Vst3Parameters, LatencyIsRightBeforeTheComponentIsSwitchedOn)
+{
+    constexpr v3_param_id kSampleRateId = 1;
+    constexpr v3_param_id kLatencyId = 2;
+    v3_audio_processor** processor = plugin.processor();
+    // Constructed at the rate the wrapper holds for new instances: 120 ms of it.
+    const double constructionRate = std::round(plugin.plainValue(kSampleRateId));
+    EXPECT_EQ(v3_cpp_obj(processor)->get_latency_samples(processor),
+        static_cast<uint32_t>(std::floor(constructionRate * 12.0 / 100.0)));
+    EXPECT_NEAR(plugin.plainValue(kLatencyId), v3_cpp_obj(processor)->get_latency_samples(processor), 0.5);
+
+    const struct {
+        double rate;
+        uint32_t frames;
+    } cases[] = {{96000.0, 11520}, {44100.0, 5292}, {48000.0, 5760}};
+    std::vector<float> left(256, 0.25f), right(256, -0.25f), outLeft(256), outRight(256);
+    const float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz");
+        v3_process_setup setup {V3_REALTIME, V3_SAMPLE_32, 256, c.rate};
+        ASSERT_EQ(v3_cpp_obj(processor)->setup_processing(processor, &setup), V3_OK);
+        EXPECT_EQ(v3_cpp_obj(processor)->get_latency_samples(processor), c.frames) << "set up, not yet switched on";
+        plugin.startProcessing(c.rate, 256);
+        ASSERT_EQ(plugin.process(in, out, 256, nullptr, nullptr), V3_OK);
+        EXPECT_EQ(v3_cpp_obj(processor)->get_latency_samples(processor), c.frames) << "processing";
+        plugin.stopProcessing();
+    }
+}
+
 } // namespace
 } // namespace mirrafex::vst3test

@@ -32,6 +32,7 @@ TEST_P(DecodeIdentity, OutputIsInputDelayedByLatency)
     MidSideEngine engine;
     engine.prepare(rate.sampleRate);
     EXPECT_EQ(engine.latencySamples, rate.latency);
+    EXPECT_EQ(MidSideEngine::latencyFor(rate.sampleRate), rate.latency) << "known before preparing";
 
     const size_t frames = static_cast<size_t>(rate.latency) + 3000;
     Stereo in {test::noise(frames, 3.0f, 1), test::noise(frames, 3.0f, 2)};
@@ -238,6 +239,7 @@ TEST(MidSideEngineRates, UnsupportedRatesPassTheInputThrough)
         engine.prepare(rate);
         EXPECT_FALSE(engine.running()) << rate;
         EXPECT_EQ(engine.latencySamples, 0) << rate;
+        EXPECT_EQ(MidSideEngine::latencyFor(rate), 0) << rate;
         Stereo in {test::noise(1000, 0.5, 3), test::noise(1000, 0.5, 4)};
         in.left[10] = std::numeric_limits<float>::infinity();
         const Stereo out = runEngine(engine, in, 100);
@@ -263,6 +265,7 @@ TEST(MidSideEngineRates, EveryEffectRunsAtTheEndsOfTheRange)
         engine.prepare(rate);
         ASSERT_TRUE(engine.running());
         EXPECT_EQ(engine.latencySamples, static_cast<int>(0.12 * rate));
+        EXPECT_EQ(MidSideEngine::latencyFor(rate), engine.latencySamples) << rate;
         const size_t frames = static_cast<size_t>(0.4 * rate);
         const Stereo out = runEngine(engine, {test::noise(frames, 0.9, 1), test::noise(frames, 0.9, 2)});
         double level = 0.0;
