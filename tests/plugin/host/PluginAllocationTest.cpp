@@ -10,7 +10,6 @@
 #include "tests/allocation/CountingAllocator.hpp"
 
 #include <memory>
-#include <vector>
 
 START_NAMESPACE_DISTRHO
 namespace {
@@ -33,11 +32,16 @@ std::unique_ptr<PluginExporter> makePlugin(double sampleRate)
 
 void runBlocks(PluginExporter& plugin, int blocks)
 {
-    static std::vector<float> inL(1000, 0.1f), inR(1000, -0.2f), outL(1000), outR(1000);
-    const float* ins[2] = {inL.data(), inR.data()};
-    float* outs[2] = {outL.data(), outR.data()};
+    constexpr uint32_t kFrames = 1000;
+    static float inL[kFrames], inR[kFrames], outL[kFrames], outR[kFrames];
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        inL[i] = 0.1f * static_cast<float>(i % 37) / 37.0f;
+        inR[i] = -0.2f * static_cast<float>(i % 23) / 23.0f;
+    }
+    const float* ins[2] = {inL, inR};
+    float* outs[2] = {outL, outR};
     for (int b = 0; b < blocks; ++b)
-        plugin.run(ins, outs, 1000);
+        plugin.run(ins, outs, kFrames);
 }
 
 struct RateCase {
