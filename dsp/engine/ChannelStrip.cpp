@@ -3,6 +3,7 @@
 #include "dsp/common/DspMath.hpp"
 #include "dsp/common/ScopedFlushDenormals.hpp"
 #include "dsp/common/ScopedLocals.hpp"
+#include "dsp/engine/BlockSmoother.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -100,9 +101,7 @@ void ChannelStrip::prepare(double sampleRate)
     gainCoef_ = smoothingCoef(kGainRate, sampleRate);
     wetPeakDecay_ = static_cast<float>(std::exp(-kPeakDecayRate / sampleRate));
 
-    mixInPower_ = mixOutPower_ = dryPower_ = wetPower_ = 0.0f;
-    wetPeak_ = 0.0f;
-    outputGain_ = wetGain_ = 1.0f;
+    autoGain_ = AutoGainState {};
 }
 
 void ChannelStrip::bind(const ParamValue* params, int blockIndex)
@@ -282,82 +281,37 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
     if (pendingType_ >= 0)
         render(pendingType_, dry, nextBuffer_, n);
 
-    float targets[kNumSmoothed] = {};
+    float targets[kNumSmoothed] = {}; // entry 0, Off, has no mix: it stays 0
     for (int t = 1; t < kNumEffectTypes; ++t)
         targets[t] = mixTarget(t);
     targets[kSmoothOn] = onTarget();
     targets[kSmoothVolume] = volumeTarget();
     const bool autoGain = readParam(params_[kParamAutoGain]) >= 0.5f;
     const int32_t targetType = pendingType_ >= 0 ? pendingType_ : currentType_;
-    const float makeup = targetType == kEffectAmp ? dbToGain(control(kEffectAmp, 2)) : 1.0f;
     const bool outputMatching = autoGain && targetType != kEffectOff;
     const bool gainCurrent = autoGain && currentType_ != kEffectOff;
     const bool gainPending = autoGain && pendingType_ > kEffectOff;
 
-    ScopedLocals smoothing(smoothed_, fadePosition_, holdSamples_);
-    auto& [sm, fadePosition, holdSamples] = smoothing.values();
-    ScopedLocals meters(wetPeak_, dryPower_, wetPower_, wetGain_, mixInPower_, mixOutPower_, outputGain_);
-    auto& [wetPeak, dryPower, wetPower, wetGain, mixInPower, mixOutPower, outputGain] = meters.values();
-    // Entries 1..8 (mixes, On, volume) move together; entry 0 (Off) stays 0. Kept as one run of
-    // eight so the smoothing step vectorises.
-    float* moving = sm.data() + 1;
-    const float* movingTargets = targets + 1;
-    const float smoothCoef = smoothCoef_, detectorCoef = detectorCoef_, gainCoef = gainCoef_;
-    const float peakDecay = wetPeakDecay_, fadeStep = fadeStep_;
-    const int32_t current = currentType_, pending = pendingType_;
-    const Protection currentProtection = protectionFor(current);
-    const Protection pendingProtection = protectionFor(pending);
-    const float* cur = curBuffer_;
-    const float* next = nextBuffer_;
+    MixControls controls;
+    smoothControls(targets, outputMatching, controls, n);
+    controls.currentProtection = protectionFor(currentType_);
+    controls.pendingProtection = protectionFor(pendingType_);
+    controls.gainPending = gainPending;
+    controls.makeup = targetType == kEffectAmp ? dbToGain(control(kEffectAmp, 2)) : 1.0f;
 
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < kNumSmoothed - 1; ++j)
-            moving[j] += (movingTargets[j] - moving[j]) * smoothCoef;
+    using MixLoop = void (ChannelStrip::*)(const float*, float*, int, const MixControls&);
+    static constexpr MixLoop kMixLoops[2][2][2] = {
+        {{&ChannelStrip::mix<false, false, false>, &ChannelStrip::mix<false, false, true>},
+            {&ChannelStrip::mix<false, true, false>, &ChannelStrip::mix<false, true, true>}},
+        {{&ChannelStrip::mix<true, false, false>, &ChannelStrip::mix<true, false, true>},
+            {&ChannelStrip::mix<true, true, false>, &ChannelStrip::mix<true, true, true>}},
+    };
+    const AutoGainState kept = autoGain_;
+    (this->*kMixLoops[gainCurrent][pendingType_ >= 0][outputMatching])(dry, out, n, controls);
 
-        const float d = dry[i];
-        float f = cur[i];
-        float e = sm[current];
-        wetPeak = std::max(std::fabs(f), wetPeak * peakDecay);
-
-        if (gainCurrent) {
-            dryPower += (d * d - dryPower) * detectorCoef;
-            wetPower += (f * f - wetPower) * detectorCoef;
-            if (dryPower > kDryPowerFloor && wetPower > kWetPowerFloor)
-                wetGain += (std::min(ratioRoot(dryPower, wetPower), 1.0f) - wetGain) * gainCoef;
-            f = clip07(f * wetGain);
-            e = std::min(e, 1.0f - kFullProtectionPullBack * currentProtection.at(wetPeak));
-        }
-        const float wet = (f - d) * e;
-        float y = d + wet;
-
-        if (pending >= 0) {
-            if (holdSamples > 0)
-                --holdSamples;
-            else
-                fadePosition = std::min(fadePosition + fadeStep, 1.0f);
-            float fn = next[i];
-            float en = sm[pending];
-            if (gainPending) {
-                fn = clip07(fn * wetGain);
-                en = std::min(en, 1.0f - kFullProtectionPullBack * pendingProtection.at(wetPeak));
-            }
-            y += ((fn - d) * en - wet) * fadePosition;
-        }
-
-        mixInPower += (d * d - mixInPower) * detectorCoef;
-        mixOutPower += (y * y - mixOutPower) * detectorCoef;
-        float gainTarget = 1.0f;
-        if (outputMatching) {
-            gainTarget = outputGain;
-            if (mixInPower > kDryPowerFloor && mixOutPower > kWetPowerFloor)
-                gainTarget = std::clamp(ratioRoot(mixInPower, mixOutPower) * makeup, kMinOutputGain, kMaxOutputGain);
-        }
-        outputGain += (gainTarget - outputGain) * gainCoef;
-
-        out[i] = sm[kSmoothVolume] * (d + sm[kSmoothOn] * (outputGain * y - d));
-    }
-
-    for (float* level : {&wetPeak, &dryPower, &wetPower, &mixInPower, &mixOutPower})
+    auto& sm = smoothed_;
+    for (float* level :
+        {&autoGain_.wetPeak, &autoGain_.dryPower, &autoGain_.wetPower, &autoGain_.mixInPower, &autoGain_.mixOutPower})
         *level = flushOnSoftTargets(*level);
     for (int t = 1; t < kNumEffectTypes; ++t) // mixes are never snapped: they may glide toward 0
         sm[t] = flushOnSoftTargets(sm[t]);
@@ -366,7 +320,7 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
         // The level meters and gains keep their values from before this block: a block thrown
         // away must not leave NaN in them for good. Only the units that played are reset; the
         // others are reset when they are next switched in, and a reset is all they would get.
-        meters.discard();
+        autoGain_ = kept;
         resetUnit(currentType_);
         if (pendingType_ >= 0)
             resetUnit(pendingType_);
@@ -379,10 +333,96 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
     if (std::fabs(targets[kSmoothVolume] - sm[kSmoothVolume]) < kVolumeSnap)
         sm[kSmoothVolume] = targets[kSmoothVolume];
 
-    if (pendingType_ >= 0 && fadePosition >= 1.0f) {
+    if (pendingType_ >= 0 && fadePosition_ >= 1.0f) {
         currentType_ = pendingType_;
         pendingType_ = -1;
     }
+}
+
+void ChannelStrip::smoothControls(const float* targets, bool outputMatching, MixControls& controls, int n)
+{
+    const float coef = smoothCoef_;
+    auto& sm = smoothed_;
+    for (int t = 1; t < kNumEffectTypes; ++t) {
+        if (t == currentType_)
+            sm[t] = fillSmoothedRamp(sm[t], targets[t], coef, controls.currentMix, n);
+        else if (t == pendingType_)
+            sm[t] = fillSmoothedRamp(sm[t], targets[t], coef, controls.pendingMix, n);
+        else
+            sm[t] = advanceSmoothed(sm[t], targets[t], coef, n);
+    }
+    if (currentType_ == kEffectOff)
+        std::fill(controls.currentMix, controls.currentMix + n, 0.0f);
+    if (pendingType_ == kEffectOff)
+        std::fill(controls.pendingMix, controls.pendingMix + n, 0.0f);
+    sm[kSmoothOn] = fillSmoothedRamp(sm[kSmoothOn], targets[kSmoothOn], coef, controls.on, n);
+    sm[kSmoothVolume] = fillSmoothedRamp(sm[kSmoothVolume], targets[kSmoothVolume], coef, controls.volume, n);
+    // Without level matching the output gain is one more smoothed control, gliding back to 1.
+    if (!outputMatching)
+        autoGain_.outputGain = fillSmoothedRamp(autoGain_.outputGain, 1.0f, gainCoef_, controls.outputGain, n);
+}
+
+template <bool kGainCurrent, bool kPending, bool kOutputMatching>
+void ChannelStrip::mix(const float* dry, float* out, int n, const MixControls& controls)
+{
+    AutoGainState g = autoGain_;
+    ScopedLocals fade(fadePosition_, holdSamples_);
+    auto& [fadePosition, holdSamples] = fade.values();
+    const float detectorCoef = detectorCoef_, gainCoef = gainCoef_;
+    const float peakDecay = wetPeakDecay_, fadeStep = fadeStep_, makeup = controls.makeup;
+    const Protection currentProtection = controls.currentProtection;
+    const Protection pendingProtection = controls.pendingProtection;
+    const bool gainPending = controls.gainPending;
+    const float* cur = curBuffer_;
+    const float* next = nextBuffer_;
+
+    for (int i = 0; i < n; ++i) {
+        const float d = dry[i];
+        float f = cur[i];
+        float e = controls.currentMix[i];
+        g.wetPeak = std::max(std::fabs(f), g.wetPeak * peakDecay);
+
+        if constexpr (kGainCurrent) {
+            g.dryPower += (d * d - g.dryPower) * detectorCoef;
+            g.wetPower += (f * f - g.wetPower) * detectorCoef;
+            if (g.dryPower > kDryPowerFloor && g.wetPower > kWetPowerFloor)
+                g.wetGain += (std::min(ratioRoot(g.dryPower, g.wetPower), 1.0f) - g.wetGain) * gainCoef;
+            f = clip07(f * g.wetGain);
+            e = std::min(e, 1.0f - kFullProtectionPullBack * currentProtection.at(g.wetPeak));
+        }
+        const float wet = (f - d) * e;
+        float y = d + wet;
+
+        if constexpr (kPending) {
+            if (holdSamples > 0)
+                --holdSamples;
+            else
+                fadePosition = std::min(fadePosition + fadeStep, 1.0f);
+            float fn = next[i];
+            float en = controls.pendingMix[i];
+            if (gainPending) {
+                fn = clip07(fn * g.wetGain);
+                en = std::min(en, 1.0f - kFullProtectionPullBack * pendingProtection.at(g.wetPeak));
+            }
+            y += ((fn - d) * en - wet) * fadePosition;
+        }
+
+        g.mixInPower += (d * d - g.mixInPower) * detectorCoef;
+        g.mixOutPower += (y * y - g.mixOutPower) * detectorCoef;
+        float outputGain;
+        if constexpr (kOutputMatching) {
+            float gainTarget = g.outputGain;
+            if (g.mixInPower > kDryPowerFloor && g.mixOutPower > kWetPowerFloor)
+                gainTarget = std::clamp(ratioRoot(g.mixInPower, g.mixOutPower) * makeup, kMinOutputGain, kMaxOutputGain);
+            g.outputGain += (gainTarget - g.outputGain) * gainCoef;
+            outputGain = g.outputGain;
+        } else {
+            outputGain = controls.outputGain[i];
+        }
+
+        out[i] = controls.volume[i] * (d + controls.on[i] * (outputGain * y - d));
+    }
+    autoGain_ = g;
 }
 
 } // namespace mirrafex

@@ -63,6 +63,39 @@ private:
     void render(int type, const float* dry, float* out, int n);
     bool outputIsBroken(const float* out, int n) const noexcept;
 
+    // What the mixing loop of one sub-block reads besides the signals: the smoothed controls as
+    // one value per frame, and the block's constants.
+    struct MixControls {
+        float currentMix[kMaxSubBlock];
+        float pendingMix[kMaxSubBlock];
+        float on[kMaxSubBlock];
+        float volume[kMaxSubBlock];
+        // Only while the output gain is not matching levels, when it glides toward 1.
+        float outputGain[kMaxSubBlock];
+        Protection currentProtection;
+        Protection pendingProtection;
+        bool gainPending;
+        float makeup;
+    };
+    // Steps the smoothed controls through the block: the ones the mixing loop reads into `controls`,
+    // the others straight to their values at the block's end.
+    void smoothControls(const float* targets, bool outputMatching, MixControls& controls, int n);
+    // The per-frame mix. Each flag drops a part of the work that the block does not need: auto gain
+    // on the current effect, a pending effect, output level matching.
+    template <bool kGainCurrent, bool kPending, bool kOutputMatching>
+    void mix(const float* dry, float* out, int n, const MixControls& controls);
+
+    // Level detectors and gains of auto gain, kept as they were when a block's output is thrown away.
+    struct AutoGainState {
+        float wetPeak = 0.0f;
+        float dryPower = 0.0f;
+        float wetPower = 0.0f;
+        float wetGain = 1.0f;
+        float mixInPower = 0.0f;
+        float mixOutPower = 0.0f;
+        float outputGain = 1.0f;
+    };
+
     PitchShifter pitch_;
     FilterEffect filter_;
     AmpEffect amp_;
@@ -80,16 +113,10 @@ private:
     const ParamValue* params_ = nullptr;
     int32_t blockIndex_ = 0;
     int32_t pitchLatency_ = 0;
-    float mixInPower_ = 0.0f;
-    float mixOutPower_ = 0.0f;
     float detectorCoef_ = 0.0f;
-    float outputGain_ = 1.0f;
     float gainCoef_ = 0.0f;
-    float wetPeak_ = 0.0f;
     float wetPeakDecay_ = 0.0f;
-    float dryPower_ = 0.0f;
-    float wetPower_ = 0.0f;
-    float wetGain_ = 1.0f;
+    AutoGainState autoGain_;
     float curBuffer_[kMaxSubBlock] = {};
     float nextBuffer_[kMaxSubBlock] = {};
 };
