@@ -70,6 +70,9 @@ float inRange(const ParamSpec& spec, float raw)
 
 constexpr int kFilterModeControl = 2;
 
+// The mix of Off, and of a pending effect while none is.
+constexpr float kNoMix[kMaxSubBlock] = {};
+
 // sqrt of a power ratio; ratios below the smallest normal float count as zero.
 float ratioRoot(float numerator, float denominator)
 {
@@ -243,11 +246,12 @@ void ChannelStrip::render(int type, const float* dry, float* out, int n)
 
 bool ChannelStrip::outputIsBroken(const float* out, int n) const noexcept
 {
-    // One comparison catches all three: NaN and infinity both fail `<= limit`.
-    bool broken = false;
+    // One comparison catches all three: NaN and infinity both fail `<= limit`. Counted in an int
+    // so that the loop runs over whole vectors.
+    int broken = 0;
     for (int i = 0; i < n; ++i)
         broken |= !(std::fabs(out[i]) <= kGuardLimit);
-    return broken;
+    return broken != 0;
 }
 
 void ChannelStrip::process(const float* input, const float* dry, float* out, int n)
@@ -293,13 +297,14 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
     const bool gainPending = autoGain && pendingType_ > kEffectOff;
 
     MixControls controls;
-    smoothControls(targets, outputMatching, controls, n);
+    OutputStage stage;
+    smoothControls(targets, outputMatching, controls, stage, n);
     controls.currentProtection = protectionFor(currentType_);
     controls.pendingProtection = protectionFor(pendingType_);
     controls.gainPending = gainPending;
     controls.makeup = targetType == kEffectAmp ? dbToGain(control(kEffectAmp, 2)) : 1.0f;
 
-    using MixLoop = void (ChannelStrip::*)(const float*, float*, int, const MixControls&);
+    using MixLoop = void (ChannelStrip::*)(const float*, float*, int, const MixControls&, float*);
     static constexpr MixLoop kMixLoops[2][2][2] = {
         {{&ChannelStrip::mix<false, false, false>, &ChannelStrip::mix<false, false, true>},
             {&ChannelStrip::mix<false, true, false>, &ChannelStrip::mix<false, true, true>}},
@@ -307,7 +312,8 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
             {&ChannelStrip::mix<true, true, false>, &ChannelStrip::mix<true, true, true>}},
     };
     const AutoGainState kept = autoGain_;
-    (this->*kMixLoops[gainCurrent][pendingType_ >= 0][outputMatching])(dry, out, n, controls);
+    (this->*kMixLoops[gainCurrent][pendingType_ >= 0][outputMatching])(dry, out, n, controls, stage.outputGainRamp);
+    applyOutputStage(dry, out, n, stage);
 
     auto& sm = smoothed_;
     for (float* level :
@@ -339,31 +345,45 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
     }
 }
 
-void ChannelStrip::smoothControls(const float* targets, bool outputMatching, MixControls& controls, int n)
+void ChannelStrip::smoothControls(
+    const float* targets, bool outputMatching, MixControls& controls, OutputStage& stage, int n)
 {
     const float coef = smoothCoef_;
     auto& sm = smoothed_;
+    controls.currentMix = controls.pendingMix = kNoMix; // Off, and no pending effect
     for (int t = 1; t < kNumEffectTypes; ++t) {
-        if (t == currentType_)
-            sm[t] = fillSmoothedRamp(sm[t], targets[t], coef, controls.currentMix, n);
-        else if (t == pendingType_)
-            sm[t] = fillSmoothedRamp(sm[t], targets[t], coef, controls.pendingMix, n);
-        else
+        if (t == currentType_) {
+            sm[t] = fillSmoothedRamp(sm[t], targets[t], coef, controls.currentMixRamp, n);
+            controls.currentMix = controls.currentMixRamp;
+        } else if (t == pendingType_) {
+            sm[t] = fillSmoothedRamp(sm[t], targets[t], coef, controls.pendingMixRamp, n);
+            controls.pendingMix = controls.pendingMixRamp;
+        } else {
             sm[t] = advanceSmoothed(sm[t], targets[t], coef, n);
+        }
     }
-    if (currentType_ == kEffectOff)
-        std::fill(controls.currentMix, controls.currentMix + n, 0.0f);
-    if (pendingType_ == kEffectOff)
-        std::fill(controls.pendingMix, controls.pendingMix + n, 0.0f);
-    sm[kSmoothOn] = fillSmoothedRamp(sm[kSmoothOn], targets[kSmoothOn], coef, controls.on, n);
-    sm[kSmoothVolume] = fillSmoothedRamp(sm[kSmoothVolume], targets[kSmoothVolume], coef, controls.volume, n);
+
     // Without level matching the output gain is one more smoothed control, gliding back to 1.
+    float& outputGain = autoGain_.outputGain;
+    stage.settled = !outputMatching && isSettled(outputGain, 1.0f, gainCoef_)
+        && isSettled(sm[kSmoothOn], targets[kSmoothOn], coef)
+        && isSettled(sm[kSmoothVolume], targets[kSmoothVolume], coef);
+    if (stage.settled) {
+        stage.volume = sm[kSmoothVolume];
+        stage.on = sm[kSmoothOn];
+        stage.outputGain = outputGain;
+        return;
+    }
+    sm[kSmoothOn] = fillSmoothedRamp(sm[kSmoothOn], targets[kSmoothOn], coef, stage.onRamp, n);
+    sm[kSmoothVolume] = fillSmoothedRamp(sm[kSmoothVolume], targets[kSmoothVolume], coef, stage.volumeRamp, n);
     if (!outputMatching)
-        autoGain_.outputGain = fillSmoothedRamp(autoGain_.outputGain, 1.0f, gainCoef_, controls.outputGain, n);
+        outputGain = fillSmoothedRamp(outputGain, 1.0f, gainCoef_, stage.outputGainRamp, n);
 }
 
+// Passes that depend on their own previous value (level detectors, gains, the fade) run frame by
+// frame here; the output stage after them runs over whole vectors.
 template <bool kGainCurrent, bool kPending, bool kOutputMatching>
-void ChannelStrip::mix(const float* dry, float* out, int n, const MixControls& controls)
+void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls& controls, float* outputGain)
 {
     AutoGainState g = autoGain_;
     ScopedLocals fade(fadePosition_, holdSamples_);
@@ -375,11 +395,13 @@ void ChannelStrip::mix(const float* dry, float* out, int n, const MixControls& c
     const bool gainPending = controls.gainPending;
     const float* cur = curBuffer_;
     const float* next = nextBuffer_;
+    const float* currentMix = controls.currentMix;
+    const float* pendingMix = controls.pendingMix;
 
     for (int i = 0; i < n; ++i) {
         const float d = dry[i];
         float f = cur[i];
-        float e = controls.currentMix[i];
+        float e = currentMix[i];
         g.wetPeak = std::max(std::fabs(f), g.wetPeak * peakDecay);
 
         if constexpr (kGainCurrent) {
@@ -399,7 +421,7 @@ void ChannelStrip::mix(const float* dry, float* out, int n, const MixControls& c
             else
                 fadePosition = std::min(fadePosition + fadeStep, 1.0f);
             float fn = next[i];
-            float en = controls.pendingMix[i];
+            float en = pendingMix[i];
             if (gainPending) {
                 fn = clip07(fn * g.wetGain);
                 en = std::min(en, 1.0f - kFullProtectionPullBack * pendingProtection.at(g.wetPeak));
@@ -409,20 +431,28 @@ void ChannelStrip::mix(const float* dry, float* out, int n, const MixControls& c
 
         g.mixInPower += (d * d - g.mixInPower) * detectorCoef;
         g.mixOutPower += (y * y - g.mixOutPower) * detectorCoef;
-        float outputGain;
         if constexpr (kOutputMatching) {
             float gainTarget = g.outputGain;
             if (g.mixInPower > kDryPowerFloor && g.mixOutPower > kWetPowerFloor)
                 gainTarget = std::clamp(ratioRoot(g.mixInPower, g.mixOutPower) * makeup, kMinOutputGain, kMaxOutputGain);
             g.outputGain += (gainTarget - g.outputGain) * gainCoef;
-            outputGain = g.outputGain;
-        } else {
-            outputGain = controls.outputGain[i];
+            outputGain[i] = g.outputGain;
         }
-
-        out[i] = controls.volume[i] * (d + controls.on[i] * (outputGain * y - d));
+        mixed[i] = y;
     }
     autoGain_ = g;
+}
+
+void ChannelStrip::applyOutputStage(const float* dry, float* out, int n, const OutputStage& stage)
+{
+    if (stage.settled) {
+        const float volume = stage.volume, on = stage.on, outputGain = stage.outputGain;
+        for (int i = 0; i < n; ++i)
+            out[i] = volume * (dry[i] + on * (outputGain * out[i] - dry[i]));
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = stage.volumeRamp[i] * (dry[i] + stage.onRamp[i] * (stage.outputGainRamp[i] * out[i] - dry[i]));
 }
 
 } // namespace mirrafex

@@ -63,27 +63,38 @@ private:
     void render(int type, const float* dry, float* out, int n);
     bool outputIsBroken(const float* out, int n) const noexcept;
 
-    // What the mixing loop of one sub-block reads besides the signals: the smoothed controls as
-    // one value per frame, and the block's constants.
+    // What the mixing loop of one sub-block reads besides the signals: the smoothed mixes, one
+    // value per frame, and the block's constants.
     struct MixControls {
-        float currentMix[kMaxSubBlock];
-        float pendingMix[kMaxSubBlock];
-        float on[kMaxSubBlock];
-        float volume[kMaxSubBlock];
-        // Only while the output gain is not matching levels, when it glides toward 1.
-        float outputGain[kMaxSubBlock];
+        const float* currentMix;
+        const float* pendingMix;
+        float currentMixRamp[kMaxSubBlock];
+        float pendingMixRamp[kMaxSubBlock];
         Protection currentProtection;
         Protection pendingProtection;
         bool gainPending;
         float makeup;
     };
-    // Steps the smoothed controls through the block: the ones the mixing loop reads into `controls`,
-    // the others straight to their values at the block's end.
-    void smoothControls(const float* targets, bool outputMatching, MixControls& controls, int n);
-    // The per-frame mix. Each flag drops a part of the work that the block does not need: auto gain
-    // on the current effect, a pending effect, output level matching.
+    // The last stage, out = volume × (dry + on × (output gain × mixed − dry)): one value of each
+    // for the block while all three are settled, else one per frame.
+    struct OutputStage {
+        bool settled;
+        float volume;
+        float on;
+        float outputGain;
+        float volumeRamp[kMaxSubBlock];
+        float onRamp[kMaxSubBlock];
+        float outputGainRamp[kMaxSubBlock];
+    };
+    // Steps the smoothed controls through the block: the ones the mix reads into `controls` and
+    // `stage`, the others straight to their values at the block's end.
+    void smoothControls(const float* targets, bool outputMatching, MixControls& controls, OutputStage& stage, int n);
+    // The per-frame mix into `mixed`. Each flag drops a part of the work that the block does not
+    // need: auto gain on the current effect, a pending effect, output level matching (which then
+    // writes the output gain of each frame into `outputGain`).
     template <bool kGainCurrent, bool kPending, bool kOutputMatching>
-    void mix(const float* dry, float* out, int n, const MixControls& controls);
+    void mix(const float* dry, float* mixed, int n, const MixControls& controls, float* outputGain);
+    static void applyOutputStage(const float* dry, float* out, int n, const OutputStage& stage);
 
     // Level detectors and gains of auto gain, kept as they were when a block's output is thrown away.
     struct AutoGainState {
