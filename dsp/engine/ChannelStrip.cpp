@@ -312,8 +312,13 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
             {&ChannelStrip::mix<true, true, false>, &ChannelStrip::mix<true, true, true>}},
     };
     const AutoGainState kept = autoGain_;
-    (this->*kMixLoops[gainCurrent][pendingType_ >= 0][outputMatching])(dry, out, n, controls, stage.outputGainRamp);
-    applyOutputStage(dry, out, n, stage);
+    if (currentType_ == kEffectOff && pendingType_ < 0) {
+        followDry(dry, n);
+        applyOutputStage(dry, dry, out, n, stage);
+    } else {
+        (this->*kMixLoops[gainCurrent][pendingType_ >= 0][outputMatching])(dry, out, n, controls, stage.outputGainRamp);
+        applyOutputStage(dry, out, out, n, stage);
+    }
 
     auto& sm = smoothed_;
     for (float* level :
@@ -443,16 +448,45 @@ void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls&
     autoGain_ = g;
 }
 
-void ChannelStrip::applyOutputStage(const float* dry, float* out, int n, const OutputStage& stage)
+// The mix of Off is y = d + (d - d) × 0, which is d but for two cases that change nothing: -0
+// becomes +0 (same power, same output), and an infinity becomes NaN, in a block whose output the
+// guard throws away together with everything measured in it. So the mixed signal is taken to be
+// the dry signal, and while the two power detectors agree (as they do from the start when a strip
+// has stayed Off), they follow the same signal with one computation.
+void ChannelStrip::followDry(const float* dry, int n)
+{
+    if (autoGain_.mixInPower == autoGain_.mixOutPower)
+        followDryPowers<true>(dry, n);
+    else
+        followDryPowers<false>(dry, n);
+}
+
+template <bool kSamePowers> void ChannelStrip::followDryPowers(const float* dry, int n)
+{
+    AutoGainState g = autoGain_;
+    const float detectorCoef = detectorCoef_, peakDecay = wetPeakDecay_;
+    for (int i = 0; i < n; ++i) {
+        const float d = dry[i];
+        g.wetPeak = std::max(std::fabs(d), g.wetPeak * peakDecay);
+        g.mixInPower += (d * d - g.mixInPower) * detectorCoef;
+        if constexpr (!kSamePowers)
+            g.mixOutPower += (d * d - g.mixOutPower) * detectorCoef;
+    }
+    if constexpr (kSamePowers)
+        g.mixOutPower = g.mixInPower;
+    autoGain_ = g;
+}
+
+void ChannelStrip::applyOutputStage(const float* dry, const float* mixed, float* out, int n, const OutputStage& stage)
 {
     if (stage.settled) {
         const float volume = stage.volume, on = stage.on, outputGain = stage.outputGain;
         for (int i = 0; i < n; ++i)
-            out[i] = volume * (dry[i] + on * (outputGain * out[i] - dry[i]));
+            out[i] = volume * (dry[i] + on * (outputGain * mixed[i] - dry[i]));
         return;
     }
     for (int i = 0; i < n; ++i)
-        out[i] = stage.volumeRamp[i] * (dry[i] + stage.onRamp[i] * (stage.outputGainRamp[i] * out[i] - dry[i]));
+        out[i] = stage.volumeRamp[i] * (dry[i] + stage.onRamp[i] * (stage.outputGainRamp[i] * mixed[i] - dry[i]));
 }
 
 } // namespace mirrafex

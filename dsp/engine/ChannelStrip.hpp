@@ -94,7 +94,10 @@ private:
     // writes the output gain of each frame into `outputGain`).
     template <bool kGainCurrent, bool kPending, bool kOutputMatching>
     void mix(const float* dry, float* mixed, int n, const MixControls& controls, float* outputGain);
-    static void applyOutputStage(const float* dry, float* out, int n, const OutputStage& stage);
+    // An Off strip with no effect fading in: its mixed signal is the dry signal.
+    void followDry(const float* dry, int n);
+    template <bool kSamePowers> void followDryPowers(const float* dry, int n);
+    static void applyOutputStage(const float* dry, const float* mixed, float* out, int n, const OutputStage& stage);
 
     // Level detectors and gains of auto gain, kept as they were when a block's output is thrown away.
     struct AutoGainState {
