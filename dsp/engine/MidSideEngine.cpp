@@ -5,7 +5,10 @@
 #include "dsp/common/ScopedLocals.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace mirrafex {
 namespace {
@@ -71,20 +74,41 @@ void MidSideEngine::seedPitch(uint32_t seed)
         strips_[block].pitch().seed(seed + static_cast<uint32_t>(block));
 }
 
+namespace {
+
+// n floats out of a ring buffer from slot `start` on, wrapping at its end; n is at most its size.
+void readRing(const std::vector<float>& ring, size_t start, float* to, size_t n)
+{
+    const size_t first = std::min(n, ring.size() - start);
+    std::copy_n(ring.data() + start, first, to);
+    std::copy_n(ring.data(), n - first, to + first);
+}
+
+void writeRing(std::vector<float>& ring, size_t start, const float* from, size_t n)
+{
+    const size_t first = std::min(n, ring.size() - start);
+    std::copy_n(from, first, ring.data() + start);
+    std::copy_n(from + first, n - first, ring.data());
+}
+
+} // namespace
+
+// Each frame is written at the write index and the frame `latencySamples` back is read from the
+// slot after it, the oldest. The line is longer than a sub-block (the latency at the lowest rate
+// is 960 frames), so no slot that a sub-block reads is one that it writes: the block reads all its
+// frames, then writes all.
 void MidSideEngine::delayDrySignals(int n)
 {
     const size_t size = midDelayLine_.size();
-    ScopedLocals locals(delayWriteIndex_);
-    auto& [w] = locals.values();
-    for (int i = 0; i < n; ++i) {
-        midDelayLine_[w] = mid_[i];
-        sideDelayLine_[w] = side_[i];
-        if (++w == size)
-            w = 0;
-        // The slot after the newest is the oldest: exactly `latencySamples` frames back.
-        delayedMid_[i] = midDelayLine_[w];
-        delayedSide_[i] = sideDelayLine_[w];
-    }
+    const size_t count = static_cast<size_t>(n);
+    const size_t w = delayWriteIndex_;
+    assert(count < size);
+    const size_t oldest = w + 1 == size ? 0 : w + 1;
+    readRing(midDelayLine_, oldest, delayedMid_, count);
+    readRing(sideDelayLine_, oldest, delayedSide_, count);
+    writeRing(midDelayLine_, w, mid_, count);
+    writeRing(sideDelayLine_, w, side_, count);
+    delayWriteIndex_ = (w + count) % size;
 }
 
 void MidSideEngine::syncPhasers()
@@ -183,10 +207,16 @@ void MidSideEngine::renderStrips(int n)
 namespace {
 
 // Input samples that are not finite count as silence: no effect or guard could make anything
-// sensible of them, and one infinity on one side would turn into NaN on the other.
+// sensible of them, and one infinity on one side would turn into NaN on the other. Tested on the
+// exponent bits, which lets the encoding loop run over whole vectors.
 float finiteOrSilence(float x)
 {
-    return std::isfinite(x) ? x : 0.0f;
+    constexpr uint32_t kExponentBits = 0x7f800000u;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= (bits & kExponentBits) == kExponentBits ? 0u : ~0u;
+    std::memcpy(&x, &bits, sizeof bits);
+    return x;
 }
 
 } // namespace
@@ -227,6 +257,10 @@ void MidSideEngine::process(const float* inL, const float* inR, float* outL, flo
     if (sidesLinkAmount_ < 0.0f)
         sidesLinkAmount_ = target;
 
+    if (!clip && sidesLinkAmount_ == target) {
+        decodeSettled(outL, outR, n);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         if (sidesLinkAmount_ < target)
             sidesLinkAmount_ = std::min(sidesLinkAmount_ + sidesLinkStep_, target);
@@ -241,6 +275,17 @@ void MidSideEngine::process(const float* inL, const float* inR, float* outL, flo
         }
         outL[i] = l;
         outR[i] = r;
+    }
+}
+
+// The decoding while the side link holds still and the clipper is off, over whole vectors.
+void MidSideEngine::decodeSettled(float* outL, float* outR, int n) const
+{
+    const float link = sidesLinkAmount_;
+    for (int i = 0; i < n; ++i) {
+        const float sideR = sideROut_[i] + link * (sideLOut_[i] - sideROut_[i]);
+        outL[i] = midOut_[i] + sideLOut_[i];
+        outR[i] = midOut_[i] - sideR;
     }
 }
 

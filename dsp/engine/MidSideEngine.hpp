@@ -55,6 +55,7 @@ private:
     void renderStrips(int n);
     bool sideRPitchRepeatsSideL() const;
     void encode(const float* inL, const float* inR, int n);
+    void decodeSettled(float* outL, float* outR, int n) const;
 
     ChannelStrip strips_[kNumChannels];
     bool running_ = false;
