@@ -159,27 +159,27 @@ float ChannelStrip::control(int type, int index) const
     return inRange(kEffectParamSpecs[type][index], raw);
 }
 
-// Protection of `type`: fixed per sub-block for the effects whose feedback or drive runs hot,
+// The limit for `type`: fixed per sub-block for the effects whose feedback or drive runs hot,
 // following the wet peak for the others.
-ChannelStrip::Protection ChannelStrip::protectionFor(int type) const noexcept
+ChannelStrip::MixLimit ChannelStrip::mixLimitFor(int type) const noexcept
 {
+    const auto fixed = [](float protection) { return MixLimit {false, 1.0f - kFullProtectionPullBack * protection}; };
     switch (type) {
     case kEffectPhaser:
-        return {false, kPhaserFeedbackRamp.at(control(kEffectPhaser, 2))};
+        return fixed(kPhaserFeedbackRamp.at(control(kEffectPhaser, 2)));
     case kEffectDelay:
-        return {false, kDelayFeedbackRamp.at(control(kEffectDelay, 1))};
+        return fixed(kDelayFeedbackRamp.at(control(kEffectDelay, 1)));
     case kEffectAmp:
-        return {false, kAmpDriveRamp.at(control(kEffectAmp, 0))};
+        return fixed(kAmpDriveRamp.at(control(kEffectAmp, 0)));
     default:
         return {true, 0.0f};
     }
 }
 
-float ChannelStrip::Protection::at(float wetPeak) const noexcept
+// Below a peak of 1 the protection is 0 and the limit 1 - 0.5 × 0, that is 1.
+float ChannelStrip::MixLimit::aboveUnitPeak(float wetPeak) noexcept
 {
-    if (!followsPeak)
-        return fixed;
-    return wetPeak > 1.0f ? std::min(stableLog10(wetPeak) * kPeakProtectionPerDecade, 1.0f) : 0.0f;
+    return 1.0f - kFullProtectionPullBack * std::min(stableLog10(wetPeak) * kPeakProtectionPerDecade, 1.0f);
 }
 
 void ChannelStrip::resetUnit(int type)
@@ -299,8 +299,8 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
     MixControls controls;
     OutputStage stage;
     smoothControls(targets, outputMatching, controls, stage, n);
-    controls.currentProtection = protectionFor(currentType_);
-    controls.pendingProtection = protectionFor(pendingType_);
+    controls.currentLimit = mixLimitFor(currentType_);
+    controls.pendingLimit = mixLimitFor(pendingType_);
     controls.gainPending = gainPending;
     controls.makeup = targetType == kEffectAmp ? dbToGain(control(kEffectAmp, 2)) : 1.0f;
 
@@ -395,8 +395,8 @@ void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls&
     auto& [fadePosition, holdSamples] = fade.values();
     const float detectorCoef = detectorCoef_, gainCoef = gainCoef_;
     const float peakDecay = wetPeakDecay_, fadeStep = fadeStep_, makeup = controls.makeup;
-    const Protection currentProtection = controls.currentProtection;
-    const Protection pendingProtection = controls.pendingProtection;
+    const MixLimit currentLimit = controls.currentLimit;
+    const MixLimit pendingLimit = controls.pendingLimit;
     const bool gainPending = controls.gainPending;
     const float* cur = curBuffer_;
     const float* next = nextBuffer_;
@@ -415,7 +415,7 @@ void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls&
             if (g.dryPower > kDryPowerFloor && g.wetPower > kWetPowerFloor)
                 g.wetGain += (std::min(ratioRoot(g.dryPower, g.wetPower), 1.0f) - g.wetGain) * gainCoef;
             f = clip07(f * g.wetGain);
-            e = std::min(e, 1.0f - kFullProtectionPullBack * currentProtection.at(g.wetPeak));
+            e = std::min(e, currentLimit.at(g.wetPeak));
         }
         const float wet = (f - d) * e;
         float y = d + wet;
@@ -429,7 +429,7 @@ void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls&
             float en = pendingMix[i];
             if (gainPending) {
                 fn = clip07(fn * g.wetGain);
-                en = std::min(en, 1.0f - kFullProtectionPullBack * pendingProtection.at(g.wetPeak));
+                en = std::min(en, pendingLimit.at(g.wetPeak));
             }
             y += ((fn - d) * en - wet) * fadePosition;
         }

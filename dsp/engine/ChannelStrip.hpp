@@ -51,14 +51,20 @@ private:
     float onTarget() const;
     float volumeTarget() const;
     float mixTarget(int type) const;
-    // The share, 0..1, by which auto gain pulls back an effect's wet mix: fixed for a sub-block,
-    // or following the wet peak.
-    struct Protection {
+    // The limit that auto gain's protection puts on an effect's wet mix: 1 - 0.5 × the share,
+    // 0..1, by which it pulls the mix back. Fixed for a sub-block, or following the wet peak.
+    struct MixLimit {
         bool followsPeak;
         float fixed;
-        float at(float wetPeak) const noexcept;
+        float at(float wetPeak) const noexcept
+        {
+            if (!followsPeak)
+                return fixed;
+            return wetPeak > 1.0f ? aboveUnitPeak(wetPeak) : 1.0f;
+        }
+        static float aboveUnitPeak(float wetPeak) noexcept;
     };
-    Protection protectionFor(int type) const noexcept;
+    MixLimit mixLimitFor(int type) const noexcept;
     void resetUnit(int type);
     void render(int type, const float* dry, float* out, int n);
     bool outputIsBroken(const float* out, int n) const noexcept;
@@ -70,8 +76,8 @@ private:
         const float* pendingMix;
         float currentMixRamp[kMaxSubBlock];
         float pendingMixRamp[kMaxSubBlock];
-        Protection currentProtection;
-        Protection pendingProtection;
+        MixLimit currentLimit;
+        MixLimit pendingLimit;
         bool gainPending;
         float makeup;
     };
