@@ -257,8 +257,12 @@ void MidSideEngine::process(const float* inL, const float* inR, float* outL, flo
     if (sidesLinkAmount_ < 0.0f)
         sidesLinkAmount_ = target;
 
-    if (!clip && sidesLinkAmount_ == target) {
+    if (sidesLinkAmount_ == target) {
         decodeSettled(outL, outR, n);
+        if (clip) {
+            clipBlock(outL, n);
+            clipBlock(outR, n);
+        }
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -278,7 +282,20 @@ void MidSideEngine::process(const float* inL, const float* inR, float* outL, flo
     }
 }
 
-// The decoding while the side link holds still and the clipper is off, over whole vectors.
+// The soft clipper over a block: most samples are below its knee, where it changes nothing, and a
+// block with none above it is left as it is after one scan over whole vectors.
+void MidSideEngine::clipBlock(float* x, int n)
+{
+    int above = 0;
+    for (int i = 0; i < n; ++i)
+        above |= std::fabs(x[i]) > kClipKnee;
+    if (above == 0)
+        return;
+    for (int i = 0; i < n; ++i)
+        x[i] = softClip(x[i]);
+}
+
+// The decoding while the side link holds still, over whole vectors.
 void MidSideEngine::decodeSettled(float* outL, float* outR, int n) const
 {
     const float link = sidesLinkAmount_;

@@ -56,6 +56,7 @@ private:
     bool sideRPitchRepeatsSideL() const;
     void encode(const float* inL, const float* inR, int n);
     void decodeSettled(float* outL, float* outR, int n) const;
+    static void clipBlock(float* x, int n);
 
     ChannelStrip strips_[kNumChannels];
     bool running_ = false;
