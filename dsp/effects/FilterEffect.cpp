@@ -2,6 +2,7 @@
 
 #include "dsp/common/DspMath.hpp"
 #include "dsp/common/ScopedLocals.hpp"
+#include "dsp/common/BlockSmoothing.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ int32_t modeFromValue(float p3)
 {
     const float v = p3 + 0.5f;
     if (!(v > -1.0e9f && v < 1.0e9f))
-        return 2;
+        return FilterEffect::kBandPass;
     return static_cast<int32_t>(v);
 }
 
@@ -58,43 +59,79 @@ void FilterEffect::setParameters(float p1, float p2, float p3)
     }
 }
 
+// The tangent and exponential are evaluated once per kCoefInterval frames; the smoothing step is
+// scaled to match, keeping the time constant.
+constexpr int kCoefInterval = 8;
+
 void FilterEffect::process(const float* input, float* output, int frameCount)
 {
-    const float step = 8.0f * smoothCoef_;
-    float k = currentDamping_;
-    ScopedLocals locals(a1_, a2_, a3_, ic1_, ic2_);
-    auto& [a1, a2, a3, ic1, ic2] = locals.values();
+    switch (mode_) {
+    case kLowPass:
+        processAs<kLowPass>(input, output, frameCount);
+        break;
+    case kHighPass:
+        processAs<kHighPass>(input, output, frameCount);
+        break;
+    default:
+        processAs<kBandPass>(input, output, frameCount);
+        break;
+    }
+}
 
-    for (int i = 0; i < frameCount; ++i) {
-        if ((i & 7) == 0) {
-            currentLogCutoff_ += (targetLogCutoff_ - currentLogCutoff_) * step;
-            currentDamping_ += (targetDamping_ - currentDamping_) * step;
-            k = currentDamping_;
-            if (currentLogCutoff_ != coefLogCutoff_ || k != coefDamping_) {
-                coefLogCutoff_ = currentLogCutoff_;
-                coefDamping_ = k;
-                const float g = static_cast<float>(
-                    std::tan(std::exp(static_cast<double>(currentLogCutoff_)) * kPi / sampleRate_));
-                a1 = 1.0f / ((k + g) * g + 1.0f);
-                a2 = a1 * g;
-                a3 = g * a2;
-            }
+// Settled: a glide step would change neither control, and the coefficients are those of the
+// current controls, so the whole call runs on them.
+template <int32_t kMode> void FilterEffect::processAs(const float* input, float* output, int frameCount)
+{
+    const float step = kCoefInterval * smoothCoef_;
+    const bool settled = isSettled(currentLogCutoff_, targetLogCutoff_, step)
+        && isSettled(currentDamping_, targetDamping_, step) && currentLogCutoff_ == coefLogCutoff_
+        && currentDamping_ == coefDamping_;
+    if (settled) {
+        runFrames<kMode>(input, output, frameCount);
+    } else {
+        for (int i = 0; i < frameCount; i += kCoefInterval) {
+            glide(step);
+            runFrames<kMode>(input + i, output + i, std::min(kCoefInterval, frameCount - i));
         }
+    }
+    flushDenormal(ic1_);
+    flushDenormal(ic2_);
+}
+
+void FilterEffect::glide(float step)
+{
+    currentLogCutoff_ = smoothingStep(currentLogCutoff_, targetLogCutoff_, step);
+    currentDamping_ = smoothingStep(currentDamping_, targetDamping_, step);
+    const float k = currentDamping_;
+    if (currentLogCutoff_ != coefLogCutoff_ || k != coefDamping_) {
+        coefLogCutoff_ = currentLogCutoff_;
+        coefDamping_ = k;
+        const float g = static_cast<float>(std::tan(std::exp(static_cast<double>(currentLogCutoff_)) * kPi / sampleRate_));
+        a1_ = 1.0f / ((k + g) * g + 1.0f);
+        a2_ = a1_ * g;
+        a3_ = g * a2_;
+    }
+}
+
+template <int32_t kMode> void FilterEffect::runFrames(const float* input, float* output, int frameCount)
+{
+    const float a1 = a1_, a2 = a2_, a3 = a3_, k = currentDamping_;
+    ScopedLocals state(ic1_, ic2_);
+    auto& [ic1, ic2] = state.values();
+    for (int i = 0; i < frameCount; ++i) {
         const float x = input[i];
         const float v = x - ic2;
         const float band = a1 * ic1 + a2 * v;
         const float low = ic2 + a2 * ic1 + a3 * v;
         ic1 = 2.0f * band - ic1;
         ic2 = 2.0f * low - ic2;
-        if (mode_ == 1)
+        if constexpr (kMode == kLowPass)
             output[i] = low;
-        else if (mode_ == 0)
+        else if constexpr (kMode == kHighPass)
             output[i] = x - k * band - low;
         else
             output[i] = k * band;
     }
-    flushDenormal(ic1);
-    flushDenormal(ic2);
 }
 
 } // namespace mirrafex

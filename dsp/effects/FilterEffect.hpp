@@ -9,6 +9,11 @@ namespace mirrafex {
 
 class FilterEffect {
 public:
+    // Output modes; any other value is band-pass.
+    static constexpr int32_t kHighPass = 0;
+    static constexpr int32_t kLowPass = 1;
+    static constexpr int32_t kBandPass = 2;
+
     void prepare(double sampleRate);
     void reset();
     // p1 CUTOFF (Hz), p2 RESO (%), p3 MODE (0 HP, 1 LP, else BP); raw, unclamped values.
@@ -16,6 +21,11 @@ public:
     void process(const float* input, float* output, int frameCount);
 
 private:
+    template <int32_t kMode> void processAs(const float* input, float* output, int frameCount);
+    // One glide step of the controls, and new coefficients if they moved.
+    void glide(float step);
+    template <int32_t kMode> void runFrames(const float* input, float* output, int frameCount);
+
     double sampleRate_ = 48000.0;
     float smoothCoef_ = 0.0020811647f; // 1 - exp(-100 / 48000)
     float targetLogCutoff_ = 6.9077554f; // ln(1000)

@@ -3,7 +3,7 @@
 #include "dsp/common/DspMath.hpp"
 #include "dsp/common/ScopedFlushDenormals.hpp"
 #include "dsp/common/ScopedLocals.hpp"
-#include "dsp/engine/BlockSmoother.hpp"
+#include "dsp/common/BlockSmoothing.hpp"
 
 #include <algorithm>
 #include <cmath>
