@@ -1,5 +1,6 @@
 #include "dsp/effects/DelayEffect.hpp"
 
+#include "dsp/common/BlockSmoothing.hpp"
 #include "dsp/common/DspMath.hpp"
 #include "dsp/common/ScopedFlushDenormals.hpp"
 #include "dsp/common/ScopedLocals.hpp"
@@ -9,6 +10,12 @@
 #include <cmath>
 
 namespace mirrafex {
+namespace {
+
+// The input envelope at or below which the input counts as silent.
+constexpr float kSilenceLevel = 0.001f;
+
+} // namespace
 
 void DelayEffect::prepare(double sampleRate)
 {
@@ -70,15 +77,21 @@ void DelayEffect::process(const float* input, float* output, int frameCount)
     }
     float faded[kMaxSubBlock];
     const float* written = startFade_.apply(input, faded, frameCount);
-    if (filled_ < buffer_.size())
-        render<true>(input, written, output, frameCount);
+    const bool gliding = !isSettled(currentDelay_, targetDelay_, delayCoef_)
+        || !isSettled(currentFeedback_, targetFeedback_, feedbackCoef_);
+    const bool filling = filled_ < buffer_.size();
+    if (gliding)
+        filling ? render<true, true>(input, written, output, frameCount)
+                : render<false, true>(input, written, output, frameCount);
     else
-        render<false>(input, written, output, frameCount);
+        filling ? render<true, false>(input, written, output, frameCount)
+                : render<false, false>(input, written, output, frameCount);
 }
 
 // `input` feeds the silence tracking, `written` (the input, faded in after a reset) the line.
-// While kFilling, slots not written since the last reset read as silence.
-template <bool kFilling>
+// While kFilling, slots not written since the last reset read as silence. Unless kGliding, the
+// delay and feedback have settled and are not stepped.
+template <bool kFilling, bool kGliding>
 void DelayEffect::render(const float* input, const float* written, float* output, int frameCount)
 {
     float* buf = buffer_.data();
@@ -102,8 +115,10 @@ void DelayEffect::render(const float* input, const float* written, float* output
 
     for (int i = 0; i < frameCount; ++i) {
         const float x = input[i];
-        delay += (delayTarget - delay) * delayCoef;
-        feedback += (feedbackTarget - feedback) * feedbackCoef;
+        if constexpr (kGliding) {
+            delay += (delayTarget - delay) * delayCoef;
+            feedback += (feedbackTarget - feedback) * feedbackCoef;
+        }
 
         // Read with Catmull-Rom interpolation between x1 and x2.
         const float pos = static_cast<float>(w) - delay;
@@ -119,28 +134,34 @@ void DelayEffect::render(const float* input, const float* written, float* output
                 * ((x2 - x0) + t * ((2.0f * x0 - 5.0f * x1 + 4.0f * x2 - x3) + t * (3.0f * (x1 - x2) + (x3 - x0))));
         output[i] = y;
 
-        // Silence tracking.
+        // Silence tracking: darkness u and fade f.
         envelope = std::max(std::fabs(x), envelope * envelopeDecay);
-        if (envelope > 0.001f)
+        float u = 0.0f;
+        float f = 1.0f;
+        if (envelope > kSilenceLevel) {
             silenceTime = 0.0;
-        else
+        } else {
             silenceTime += secondsPerFrame;
-        const double s = silenceTime;
-        const float u = static_cast<float>(std::clamp(s / 12.0 - 1.0 / 24.0, 0.0, 1.0));
-        const float f = static_cast<float>(std::clamp(4.0 - 0.2 * s, 0.0, 1.0));
+            const double s = silenceTime;
+            u = static_cast<float>(std::clamp(s / 12.0 - 1.0 / 24.0, 0.0, 1.0));
+            f = static_cast<float>(std::clamp(4.0 - 0.2 * s, 0.0, 1.0));
+        }
+        // With u = 0 and f = 1, as long as the input is not silent, the general formulas below only
+        // add 0, multiply by 1 and divide by 1: they reduce exactly to the plain feedback path.
+        const bool plain = u == 0.0f && f == 1.0f;
 
         // Feedback path: tone (darkening toward 700 Hz), DC blocker, soft limiter.
-        const float coef = toneCoef + (darkCoef - toneCoef) * u;
+        const float coef = plain ? toneCoef : toneCoef + (darkCoef - toneCoef) * u;
         toneState += (y - toneState) * coef;
         dcState = (toneState - dcPrevInput) + dcPole * dcState;
         dcPrevInput = toneState;
         const float spread = 2.0f * u + 1.0f;
-        float e = (1.0f - 0.3f * u) * f * feedback * spread * dcState;
+        float e = plain ? feedback * dcState : (1.0f - 0.3f * u) * f * feedback * spread * dcState;
         const float ae = std::fabs(e);
         if (ae >= 0.5f)
             e = std::copysign(0.5f + (ae - 0.5f) / (ae + 0.5f), e);
 
-        buf[w] = flushOnSoftTargets(e / spread + written[i]);
+        buf[w] = flushOnSoftTargets((plain ? e : e / spread) + written[i]);
         w = (w + 1) & mask;
         if constexpr (kFilling)
             filled = std::max(filled, w == 0 ? mask + 1 : w);
