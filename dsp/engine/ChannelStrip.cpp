@@ -304,7 +304,7 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
     controls.gainPending = gainPending;
     controls.makeup = targetType == kEffectAmp ? dbToGain(control(kEffectAmp, 2)) : 1.0f;
 
-    using MixLoop = void (ChannelStrip::*)(const float*, float*, int, const MixControls&, float*);
+    using MixLoop = void (ChannelStrip::*)(const float*, float*, int, const MixControls&, OutputStage&);
     static constexpr MixLoop kMixLoops[2][2][2] = {
         {{&ChannelStrip::mix<false, false, false>, &ChannelStrip::mix<false, false, true>},
             {&ChannelStrip::mix<false, true, false>, &ChannelStrip::mix<false, true, true>}},
@@ -316,7 +316,9 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
         followDry(dry, n);
         applyOutputStage(dry, dry, out, n, stage);
     } else {
-        (this->*kMixLoops[gainCurrent][pendingType_ >= 0][outputMatching])(dry, out, n, controls, stage.outputGainRamp);
+        (this->*kMixLoops[gainCurrent][pendingType_ >= 0][outputMatching])(dry, out, n, controls, stage);
+        if (outputMatching)
+            matchOutputLevel(stage, controls.makeup, n);
         applyOutputStage(dry, out, out, n, stage);
     }
 
@@ -388,13 +390,13 @@ void ChannelStrip::smoothControls(
 // Passes that depend on their own previous value (level detectors, gains, the fade) run frame by
 // frame here; the output stage after them runs over whole vectors.
 template <bool kGainCurrent, bool kPending, bool kOutputMatching>
-void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls& controls, float* outputGain)
+void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls& controls, OutputStage& stage)
 {
     AutoGainState g = autoGain_;
     ScopedLocals fade(fadePosition_, holdSamples_);
     auto& [fadePosition, holdSamples] = fade.values();
     const float detectorCoef = detectorCoef_, gainCoef = gainCoef_;
-    const float peakDecay = wetPeakDecay_, fadeStep = fadeStep_, makeup = controls.makeup;
+    const float peakDecay = wetPeakDecay_, fadeStep = fadeStep_;
     const MixLimit currentLimit = controls.currentLimit;
     const MixLimit pendingLimit = controls.pendingLimit;
     const bool gainPending = controls.gainPending;
@@ -437,15 +439,29 @@ void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls&
         g.mixInPower += (d * d - g.mixInPower) * detectorCoef;
         g.mixOutPower += (y * y - g.mixOutPower) * detectorCoef;
         if constexpr (kOutputMatching) {
-            float gainTarget = g.outputGain;
-            if (g.mixInPower > kDryPowerFloor && g.mixOutPower > kWetPowerFloor)
-                gainTarget = std::clamp(ratioRoot(g.mixInPower, g.mixOutPower) * makeup, kMinOutputGain, kMaxOutputGain);
-            g.outputGain += (gainTarget - g.outputGain) * gainCoef;
-            outputGain[i] = g.outputGain;
+            stage.mixInPower[i] = g.mixInPower;
+            stage.mixOutPower[i] = g.mixOutPower;
         }
         mixed[i] = y;
     }
     autoGain_ = g;
+}
+
+// Apart from the mix: the divisions and roots here depend on no earlier frame, so the processor
+// overlaps them from frame to frame, which it cannot do behind the mix's own chains.
+void ChannelStrip::matchOutputLevel(OutputStage& stage, float makeup, int n)
+{
+    float outputGain = autoGain_.outputGain;
+    const float gainCoef = gainCoef_;
+    for (int i = 0; i < n; ++i) {
+        const float inPower = stage.mixInPower[i], outPower = stage.mixOutPower[i];
+        float gainTarget = outputGain;
+        if (inPower > kDryPowerFloor && outPower > kWetPowerFloor)
+            gainTarget = std::clamp(ratioRoot(inPower, outPower) * makeup, kMinOutputGain, kMaxOutputGain);
+        outputGain += (gainTarget - outputGain) * gainCoef;
+        stage.outputGainRamp[i] = outputGain;
+    }
+    autoGain_.outputGain = outputGain;
 }
 
 // The mix of Off is y = d + (d - d) × 0, which is d but for two cases that change nothing: -0

@@ -91,15 +91,20 @@ private:
         float volumeRamp[kMaxSubBlock];
         float onRamp[kMaxSubBlock];
         float outputGainRamp[kMaxSubBlock];
+        // While the output level is matched: the two power detectors' value in each frame.
+        float mixInPower[kMaxSubBlock];
+        float mixOutPower[kMaxSubBlock];
     };
     // Steps the smoothed controls through the block: the ones the mix reads into `controls` and
     // `stage`, the others straight to their values at the block's end.
     void smoothControls(const float* targets, bool outputMatching, MixControls& controls, OutputStage& stage, int n);
     // The per-frame mix into `mixed`. Each flag drops a part of the work that the block does not
-    // need: auto gain on the current effect, a pending effect, output level matching (which then
-    // writes the output gain of each frame into `outputGain`).
+    // need: auto gain on the current effect, a pending effect, output level matching (for which it
+    // leaves the power detectors' values in `stage`).
     template <bool kGainCurrent, bool kPending, bool kOutputMatching>
-    void mix(const float* dry, float* mixed, int n, const MixControls& controls, float* outputGain);
+    void mix(const float* dry, float* mixed, int n, const MixControls& controls, OutputStage& stage);
+    // The output gain of each frame from the power detectors, while the output level is matched.
+    void matchOutputLevel(OutputStage& stage, float makeup, int n);
     // An Off strip with no effect fading in: its mixed signal is the dry signal.
     void followDry(const float* dry, int n);
     template <bool kSamePowers> void followDryPowers(const float* dry, int n);
