@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace mirrafex {
@@ -281,11 +282,29 @@ float* ChannelStrip::preparePitch()
 
 void ChannelStrip::finishBlock(const float* dry, float* out, int n)
 {
+    ChannelStrip* self = this;
+    finishBlocks(&self, &dry, &out, 1, n);
+}
+
+void ChannelStrip::finishBlocks(ChannelStrip* const* strips, const float* const* dry, float* const* out, int count, int n)
+{
+    for (int s = 0; s < count; ++s)
+        strips[s]->beginMix(dry[s], out[s], n);
+    followDryTogether(strips, dry, count, n);
+    for (int s = 0; s < count; ++s)
+        strips[s]->endMix(dry[s], out[s], n);
+}
+
+// Renders the effects and mixes, except for a strip that follows its dry signal (see
+// followDryTogether).
+void ChannelStrip::beginMix(const float* dry, float* out, int n)
+{
     render(currentType_, dry, curBuffer_, n);
     if (pendingType_ >= 0)
         render(pendingType_, dry, nextBuffer_, n);
 
-    float targets[kNumSmoothed] = {}; // entry 0, Off, has no mix: it stays 0
+    float* targets = blockTargets_;
+    targets[kEffectOff] = 0.0f; // Off has no mix
     for (int t = 1; t < kNumEffectTypes; ++t)
         targets[t] = mixTarget(t);
     targets[kSmoothOn] = onTarget();
@@ -296,14 +315,18 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
     const bool gainCurrent = autoGain && currentType_ != kEffectOff;
     const bool gainPending = autoGain && pendingType_ > kEffectOff;
 
-    MixControls controls;
-    OutputStage stage;
+    MixControls& controls = mixControls_;
+    OutputStage& stage = outputStage_;
     smoothControls(targets, outputMatching, controls, stage, n);
     controls.currentLimit = mixLimitFor(currentType_);
     controls.pendingLimit = mixLimitFor(pendingType_);
     controls.gainPending = gainPending;
     controls.makeup = targetType == kEffectAmp ? dbToGain(control(kEffectAmp, 2)) : 1.0f;
 
+    keptAutoGain_ = autoGain_;
+    followsDry_ = currentType_ == kEffectOff && pendingType_ < 0;
+    if (followsDry_)
+        return;
     using MixLoop = void (ChannelStrip::*)(const float*, float*, int, const MixControls&, OutputStage&);
     static constexpr MixLoop kMixLoops[2][2][2] = {
         {{&ChannelStrip::mix<false, false, false>, &ChannelStrip::mix<false, false, true>},
@@ -311,16 +334,14 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
         {{&ChannelStrip::mix<true, false, false>, &ChannelStrip::mix<true, false, true>},
             {&ChannelStrip::mix<true, true, false>, &ChannelStrip::mix<true, true, true>}},
     };
-    const AutoGainState kept = autoGain_;
-    if (currentType_ == kEffectOff && pendingType_ < 0) {
-        followDry(dry, n);
-        applyOutputStage(dry, dry, out, n, stage);
-    } else {
-        (this->*kMixLoops[gainCurrent][pendingType_ >= 0][outputMatching])(dry, out, n, controls, stage);
-        if (outputMatching)
-            matchOutputLevel(stage, controls.makeup, n);
-        applyOutputStage(dry, out, out, n, stage);
-    }
+    (this->*kMixLoops[gainCurrent][pendingType_ >= 0][outputMatching])(dry, out, n, controls, stage);
+    if (outputMatching)
+        matchOutputLevel(stage, controls.makeup, n);
+}
+
+void ChannelStrip::endMix(const float* dry, float* out, int n)
+{
+    applyOutputStage(dry, followsDry_ ? dry : out, out, n, outputStage_);
 
     auto& sm = smoothed_;
     for (float* level :
@@ -333,7 +354,7 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
         // The level meters and gains keep their values from before this block: a block thrown
         // away must not leave NaN in them for good. Only the units that played are reset; the
         // others are reset when they are next switched in, and a reset is all they would get.
-        autoGain_ = kept;
+        autoGain_ = keptAutoGain_;
         resetUnit(currentType_);
         if (pendingType_ >= 0)
             resetUnit(pendingType_);
@@ -341,6 +362,7 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
             out[i] = dry[i] * sm[kSmoothVolume];
     }
 
+    const float* targets = blockTargets_;
     if (std::fabs(targets[kSmoothOn] - sm[kSmoothOn]) < kOnSnap)
         sm[kSmoothOn] = targets[kSmoothOn];
     if (std::fabs(targets[kSmoothVolume] - sm[kSmoothVolume]) < kVolumeSnap)
@@ -466,18 +488,89 @@ void ChannelStrip::matchOutputLevel(OutputStage& stage, float makeup, int n)
 
 // The mix of Off is y = d + (d - d) × 0, which is d but for two cases that change nothing: -0
 // becomes +0 (same power, same output), and an infinity becomes NaN, in a block whose output the
-// guard throws away together with everything measured in it. So the mixed signal is taken to be
-// the dry signal, and while the two power detectors agree (as they do from the start when a strip
-// has stayed Off), they follow the same signal with one computation.
-void ChannelStrip::followDry(const float* dry, int n)
+// guard throws away together with everything measured in it. So a strip that is Off with no
+// effect fading in takes its dry signal as the mixed signal, and only its detectors follow it.
+//
+// Their steps are chains, each waiting for the one before, and cost little else: the chains of
+// several strips run in one loop, where the processor overlaps them. Strips that follow the same
+// dry signal from the same detector state (the two sides, Off since they started) get one
+// computation, as do a strip's two power detectors while they agree (they follow the same signal).
+void ChannelStrip::followDryTogether(ChannelStrip* const* strips, const float* const* dry, int count, int n)
 {
-    if (autoGain_.mixInPower == autoGain_.mixOutPower)
-        followDryPowers<true>(dry, n);
-    else
-        followDryPowers<false>(dry, n);
+    ChannelStrip* leaders[kMaxStrips];
+    const float* leaderDry[kMaxStrips];
+    int leaderCount = 0;
+    ChannelStrip* followers[kMaxStrips];
+    int followed[kMaxStrips];
+    int followerCount = 0;
+    for (int s = 0; s < count; ++s) {
+        ChannelStrip* strip = strips[s];
+        if (!strip->followsDry_)
+            continue;
+        if (strip->autoGain_.mixInPower != strip->autoGain_.mixOutPower) {
+            strip->followDryApart(dry[s], n);
+            continue;
+        }
+        int leader = 0;
+        while (leader < leaderCount && !(leaderDry[leader] == dry[s] && leaders[leader]->sameDetectors(*strip)))
+            ++leader;
+        if (leader < leaderCount) {
+            followers[followerCount] = strip;
+            followed[followerCount++] = leader;
+        } else {
+            leaders[leaderCount] = strip;
+            leaderDry[leaderCount++] = dry[s];
+        }
+    }
+    switch (leaderCount) {
+    case 1:
+        followDryAlike<1>(leaders, leaderDry, n);
+        break;
+    case 2:
+        followDryAlike<2>(leaders, leaderDry, n);
+        break;
+    case 3:
+        followDryAlike<3>(leaders, leaderDry, n);
+        break;
+    default:
+        break;
+    }
+    for (int f = 0; f < followerCount; ++f)
+        followers[f]->autoGain_ = leaders[followed[f]]->autoGain_;
 }
 
-template <bool kSamePowers> void ChannelStrip::followDryPowers(const float* dry, int n)
+bool ChannelStrip::sameDetectors(const ChannelStrip& other) const
+{
+    return std::memcmp(&autoGain_, &other.autoGain_, sizeof autoGain_) == 0 && detectorCoef_ == other.detectorCoef_
+        && wetPeakDecay_ == other.wetPeakDecay_;
+}
+
+// kCount strips whose two power detectors agree.
+template <int kCount>
+void ChannelStrip::followDryAlike(ChannelStrip* const* strips, const float* const* dry, int n)
+{
+    AutoGainState g[kCount];
+    float detectorCoef[kCount], peakDecay[kCount];
+    for (int s = 0; s < kCount; ++s) {
+        g[s] = strips[s]->autoGain_;
+        detectorCoef[s] = strips[s]->detectorCoef_;
+        peakDecay[s] = strips[s]->wetPeakDecay_;
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int s = 0; s < kCount; ++s) {
+            const float d = dry[s][i];
+            g[s].wetPeak = std::max(std::fabs(d), g[s].wetPeak * peakDecay[s]);
+            g[s].mixInPower += (d * d - g[s].mixInPower) * detectorCoef[s];
+        }
+    }
+    for (int s = 0; s < kCount; ++s) {
+        g[s].mixOutPower = g[s].mixInPower;
+        strips[s]->autoGain_ = g[s];
+    }
+}
+
+// One strip whose two power detectors differ (it has been Off since an effect played).
+void ChannelStrip::followDryApart(const float* dry, int n)
 {
     AutoGainState g = autoGain_;
     const float detectorCoef = detectorCoef_, peakDecay = wetPeakDecay_;
@@ -485,11 +578,8 @@ template <bool kSamePowers> void ChannelStrip::followDryPowers(const float* dry,
         const float d = dry[i];
         g.wetPeak = std::max(std::fabs(d), g.wetPeak * peakDecay);
         g.mixInPower += (d * d - g.mixInPower) * detectorCoef;
-        if constexpr (!kSamePowers)
-            g.mixOutPower += (d * d - g.mixOutPower) * detectorCoef;
+        g.mixOutPower += (d * d - g.mixOutPower) * detectorCoef;
     }
-    if constexpr (kSamePowers)
-        g.mixOutPower = g.mixInPower;
     autoGain_ = g;
 }
 

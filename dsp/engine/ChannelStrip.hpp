@@ -34,6 +34,10 @@ public:
     bool rendersPitch() const { return currentType_ == kEffectPitch || pendingType_ == kEffectPitch; }
     float* preparePitch();
     void finishBlock(const float* dry, float* out, int n);
+    // finishBlock of several strips (at most kMaxStrips) together, each with its own dry signal and
+    // output, with the same results. Cheaper: the detectors of strips that are Off run together.
+    static constexpr int kMaxStrips = 3;
+    static void finishBlocks(ChannelStrip* const* strips, const float* const* dry, float* const* out, int count, int n);
 
     int32_t currentType() const { return currentType_; }
     int32_t pendingType() const { return pendingType_; }
@@ -105,9 +109,15 @@ private:
     void mix(const float* dry, float* mixed, int n, const MixControls& controls, OutputStage& stage);
     // The output gain of each frame from the power detectors, while the output level is matched.
     void matchOutputLevel(OutputStage& stage, float makeup, int n);
-    // An Off strip with no effect fading in: its mixed signal is the dry signal.
-    void followDry(const float* dry, int n);
-    template <bool kSamePowers> void followDryPowers(const float* dry, int n);
+    // finishBlock in two halves, around the detectors of the strips that follow their dry signal.
+    void beginMix(const float* dry, float* out, int n);
+    void endMix(const float* dry, float* out, int n);
+    // The detectors of the strips that are Off with no effect fading in: their mixed signal is
+    // their dry signal.
+    static void followDryTogether(ChannelStrip* const* strips, const float* const* dry, int count, int n);
+    bool sameDetectors(const ChannelStrip& other) const;
+    template <int kCount> static void followDryAlike(ChannelStrip* const* strips, const float* const* dry, int n);
+    void followDryApart(const float* dry, int n);
     static void applyOutputStage(const float* dry, const float* mixed, float* out, int n, const OutputStage& stage);
 
     // Level detectors and gains of auto gain, kept as they were when a block's output is thrown away.
@@ -142,6 +152,12 @@ private:
     float gainCoef_ = 0.0f;
     float wetPeakDecay_ = 0.0f;
     AutoGainState autoGain_;
+    // The sub-block between beginMix and endMix.
+    MixControls mixControls_;
+    OutputStage outputStage_;
+    float blockTargets_[kNumSmoothed] = {};
+    AutoGainState keptAutoGain_;
+    bool followsDry_ = false;
     float curBuffer_[kMaxSubBlock] = {};
     float nextBuffer_[kMaxSubBlock] = {};
 };

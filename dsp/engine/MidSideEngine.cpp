@@ -199,9 +199,10 @@ void MidSideEngine::renderStrips(int n)
         const float* sideL = strips_[kSideL].preparePitch();
         std::copy(sideL, sideL + n, strips_[kSideR].preparePitch());
     }
-    strips_[kMid].finishBlock(delayedMid_, midOut_, n);
-    strips_[kSideL].finishBlock(delayedSide_, sideLOut_, n);
-    strips_[kSideR].finishBlock(delayedSide_, sideROut_, n);
+    ChannelStrip* const strips[kNumChannels] = {&strips_[kMid], &strips_[kSideL], &strips_[kSideR]};
+    const float* const dry[kNumChannels] = {delayedMid_, delayedSide_, delayedSide_};
+    float* const outputs[kNumChannels] = {midOut_, sideLOut_, sideROut_};
+    ChannelStrip::finishBlocks(strips, dry, outputs, kNumChannels, n);
 }
 
 namespace {
