@@ -315,6 +315,7 @@ void ChannelStrip::beginMix(const float* dry, float* out, int n)
     const bool gainCurrent = autoGain && currentType_ != kEffectOff;
     const bool gainPending = autoGain && pendingType_ > kEffectOff;
 
+    keptAutoGain_ = autoGain_;
     MixControls& controls = mixControls_;
     OutputStage& stage = outputStage_;
     smoothControls(targets, outputMatching, controls, stage, n);
@@ -323,11 +324,10 @@ void ChannelStrip::beginMix(const float* dry, float* out, int n)
     controls.gainPending = gainPending;
     controls.makeup = targetType == kEffectAmp ? dbToGain(control(kEffectAmp, 2)) : 1.0f;
 
-    keptAutoGain_ = autoGain_;
     followsDry_ = currentType_ == kEffectOff && pendingType_ < 0;
     if (followsDry_)
         return;
-    using MixLoop = void (ChannelStrip::*)(const float*, float*, int, const MixControls&, OutputStage&);
+    using MixLoop = void (ChannelStrip::*)(const float*, float*, int, MixControls&, OutputStage&);
     static constexpr MixLoop kMixLoops[2][2][2] = {
         {{&ChannelStrip::mix<false, false, false>, &ChannelStrip::mix<false, false, true>},
             {&ChannelStrip::mix<false, true, false>, &ChannelStrip::mix<false, true, true>}},
@@ -412,12 +412,14 @@ void ChannelStrip::smoothControls(
 // Passes that depend on their own previous value (level detectors, gains, the fade) run frame by
 // frame here; the output stage after them runs over whole vectors.
 template <bool kGainCurrent, bool kPending, bool kOutputMatching>
-void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls& controls, OutputStage& stage)
+void ChannelStrip::mix(const float* dry, float* mixed, int n, MixControls& controls, OutputStage& stage)
 {
+    if constexpr (kGainCurrent)
+        followWetLevel(dry, n, controls);
     AutoGainState g = autoGain_;
     ScopedLocals fade(fadePosition_, holdSamples_);
     auto& [fadePosition, holdSamples] = fade.values();
-    const float detectorCoef = detectorCoef_, gainCoef = gainCoef_;
+    const float detectorCoef = detectorCoef_;
     const float peakDecay = wetPeakDecay_, fadeStep = fadeStep_;
     const MixLimit currentLimit = controls.currentLimit;
     const MixLimit pendingLimit = controls.pendingLimit;
@@ -431,15 +433,16 @@ void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls&
         const float d = dry[i];
         float f = cur[i];
         float e = currentMix[i];
-        g.wetPeak = std::max(std::fabs(f), g.wetPeak * peakDecay);
-
+        float wetGain = g.wetGain;
+        float wetPeak;
         if constexpr (kGainCurrent) {
-            g.dryPower += (d * d - g.dryPower) * detectorCoef;
-            g.wetPower += (f * f - g.wetPower) * detectorCoef;
-            if (g.dryPower > kDryPowerFloor && g.wetPower > kWetPowerFloor)
-                g.wetGain += (std::min(ratioRoot(g.dryPower, g.wetPower), 1.0f) - g.wetGain) * gainCoef;
-            f = clip07(f * g.wetGain);
-            e = std::min(e, currentLimit.at(g.wetPeak));
+            wetGain = controls.wetGainFrames[i];
+            wetPeak = controls.wetPeakFrames[i];
+            f = clip07(f * wetGain);
+            e = std::min(e, currentLimit.at(wetPeak));
+        } else {
+            g.wetPeak = std::max(std::fabs(f), g.wetPeak * peakDecay);
+            wetPeak = g.wetPeak;
         }
         const float wet = (f - d) * e;
         float y = d + wet;
@@ -452,8 +455,8 @@ void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls&
             float fn = next[i];
             float en = pendingMix[i];
             if (gainPending) {
-                fn = clip07(fn * g.wetGain);
-                en = std::min(en, pendingLimit.at(g.wetPeak));
+                fn = clip07(fn * wetGain);
+                en = std::min(en, pendingLimit.at(wetPeak));
             }
             y += ((fn - d) * en - wet) * fadePosition;
         }
@@ -465,6 +468,33 @@ void ChannelStrip::mix(const float* dry, float* mixed, int n, const MixControls&
             stage.mixOutPower[i] = g.mixOutPower;
         }
         mixed[i] = y;
+    }
+    autoGain_.mixInPower = g.mixInPower;
+    autoGain_.mixOutPower = g.mixOutPower;
+    if constexpr (!kGainCurrent)
+        autoGain_.wetPeak = g.wetPeak;
+}
+
+// Auto gain on the current effect's output: the wet peak and the wet gain of each frame, apart
+// from the mix for the same reason as matchOutputLevel.
+void ChannelStrip::followWetLevel(const float* dry, int n, MixControls& controls)
+{
+    AutoGainState g = autoGain_;
+    const float detectorCoef = detectorCoef_, gainCoef = gainCoef_, peakDecay = wetPeakDecay_;
+    const float* cur = curBuffer_;
+    for (int i = 0; i < n; ++i) {
+        const float d = dry[i];
+        const float f = cur[i];
+        g.wetPeak = std::max(std::fabs(f), g.wetPeak * peakDecay);
+        g.dryPower += (d * d - g.dryPower) * detectorCoef;
+        g.wetPower += (f * f - g.wetPower) * detectorCoef;
+        if (g.dryPower > kDryPowerFloor && g.wetPower > kWetPowerFloor) {
+            // A dry power at least the wet one makes the ratio at least 1, and so its root.
+            const float root = g.dryPower >= g.wetPower ? 1.0f : std::min(ratioRoot(g.dryPower, g.wetPower), 1.0f);
+            g.wetGain += (root - g.wetGain) * gainCoef;
+        }
+        controls.wetPeakFrames[i] = g.wetPeak;
+        controls.wetGainFrames[i] = g.wetGain;
     }
     autoGain_ = g;
 }

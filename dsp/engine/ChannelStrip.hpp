@@ -84,6 +84,9 @@ private:
         MixLimit pendingLimit;
         bool gainPending;
         float makeup;
+        // While auto gain acts on the current effect: the wet peak and wet gain of each frame.
+        float wetPeakFrames[kMaxSubBlock];
+        float wetGainFrames[kMaxSubBlock];
     };
     // The last stage, out = volume × (dry + on × (output gain × mixed − dry)): one value of each
     // for the block while all three are settled, else one per frame.
@@ -106,7 +109,8 @@ private:
     // need: auto gain on the current effect, a pending effect, output level matching (for which it
     // leaves the power detectors' values in `stage`).
     template <bool kGainCurrent, bool kPending, bool kOutputMatching>
-    void mix(const float* dry, float* mixed, int n, const MixControls& controls, OutputStage& stage);
+    void mix(const float* dry, float* mixed, int n, MixControls& controls, OutputStage& stage);
+    void followWetLevel(const float* dry, int n, MixControls& controls);
     // The output gain of each frame from the power detectors, while the output level is matched.
     void matchOutputLevel(OutputStage& stage, float makeup, int n);
     // finishBlock in two halves, around the detectors of the strips that follow their dry signal.
