@@ -15,6 +15,16 @@ namespace {
 // The input envelope at or below which the input counts as silent.
 constexpr float kSilenceLevel = 0.001f;
 
+// floor(x) as an integer, for the read position: |x| is below the buffer size (far below 2^24, so
+// every integer near it is a float) and x is never -0 (the write index minus a delay of at least
+// 2 is +0 at most), so truncating and stepping down below zero gives floor exactly, without the
+// rounding sequence that floor needs on processors without a rounding instruction.
+int64_t floorToInt(float x)
+{
+    const int64_t truncated = static_cast<int64_t>(x);
+    return static_cast<float>(truncated) > x ? truncated - 1 : truncated;
+}
+
 } // namespace
 
 void DelayEffect::prepare(double sampleRate)
@@ -121,10 +131,10 @@ void DelayEffect::render(const float* input, const float* written, float* output
         }
 
         // Read with Catmull-Rom interpolation between x1 and x2.
-        const float pos = static_cast<float>(w) - delay;
-        const float fl = std::floor(pos);
-        const float t = pos - fl;
-        const int64_t n = static_cast<int64_t>(fl) + size;
+        const float pos = static_cast<float>(static_cast<int64_t>(w)) - delay;
+        const int64_t whole = floorToInt(pos);
+        const float t = pos - static_cast<float>(whole);
+        const int64_t n = whole + size;
         const float x0 = slot(n - 1);
         const float x1 = slot(n);
         const float x2 = slot(n + 1);
