@@ -1,5 +1,6 @@
 #include "dsp/effects/PhaserEffect.hpp"
 
+#include "dsp/common/BlockSmoothing.hpp"
 #include "dsp/common/DspMath.hpp"
 #include "dsp/common/ScopedFlushDenormals.hpp"
 #include "dsp/common/ScopedLocals.hpp"
@@ -53,6 +54,15 @@ void PhaserEffect::setParameters(float p1, float p2, float p3)
 
 void PhaserEffect::process(const float* input, float* output, int frameCount)
 {
+    if (isSettled(currentDepth_, targetDepth_, smoothCoef_) && isSettled(currentFeedback_, targetFeedback_, smoothCoef_))
+        render<false>(input, output, frameCount);
+    else
+        render<true>(input, output, frameCount);
+}
+
+// Unless kGliding, depth and feedback have settled and are not stepped.
+template <bool kGliding> void PhaserEffect::render(const float* input, float* output, int frameCount)
+{
     restartPhaseIfInvalid();
     // Only the fraction of a cycle per frame matters; a rate at or above the sample rate (or a
     // negative one) keeps the phase in 0 <= phase < 1 this way.
@@ -67,9 +77,10 @@ void PhaserEffect::process(const float* input, float* output, int frameCount)
 
     for (int i = 0; i < frameCount; ++i) {
         const float x = input[i];
-        depth += (depthTarget - depth) * coef;
-        feedback += (feedbackTarget - feedback) * coef;
-
+        if constexpr (kGliding) {
+            depth += (depthTarget - depth) * coef;
+            feedback += (feedbackTarget - feedback) * coef;
+        }
         if ((i & 3) == 0) {
             const double f = std::min(
                 700.0 * std::exp2(2.3 * static_cast<double>(depth) * std::sin(kTwoPi * phase)), maxFrequency);

@@ -23,6 +23,7 @@ public:
     void setLfoPhase(double phase) { phase_ = phase; }
 
 private:
+    template <bool kGliding> void render(const float* input, float* output, int frameCount);
     void restartPhaseIfInvalid();
 
     double sampleRate_ = 48000.0;
