@@ -1,5 +1,6 @@
 #include "tests/dsp/engine/EngineTestUtils.hpp"
 
+#include "dsp/effects/FilterEffect.hpp"
 #include "dsp/effects/ReverbEffect.hpp"
 #include "tests/common/HighBandEnergy.hpp"
 
@@ -160,6 +161,57 @@ TEST_F(StripFixture, OnSwitchGlidesWithFifteenMillisecondTimeConstant)
     EXPECT_NEAR((0.25f - out[820]) / (0.25f - out[100]), std::exp(-1.0), 0.01);
 }
 
+// The 15 ms one-pole glide of the mix / On / volume controls: the share of a jump still to go
+// after `frames` steps, in double precision.
+double glideRemaining(int frames)
+{
+    return std::pow(std::exp(-66.66666666666667 / kRate), frames);
+}
+
+// A control that has stood still long enough to settle glides again when it moves: an Off strip's
+// volume, where the output is the dry signal times the volume, moves from -6 dB to 0 dB along the
+// one-pole curve from its first frame, with no step.
+TEST_F(StripFixture, SettledVolumeOfAnOffStripGlidesWhenMoved)
+{
+    param(kPosVolume) = -6.0f;
+    start();
+    run(test::noise(48000, 0.3f, 31));
+    param(kPosVolume) = 0.0f;
+    const std::vector<float> in(4800, 0.5f);
+    const std::vector<float> out = run(in, 100);
+    const double from = std::pow(10.0, -6.0 / 20.0);
+    for (size_t i = 0; i < in.size(); ++i) {
+        const double expected = 0.5 * (1.0 + (from - 1.0) * glideRemaining(static_cast<int>(i) + 1));
+        ASSERT_NEAR(out[i], expected, 2e-6) << i;
+    }
+}
+
+// The same for a mix that has settled at 0 %: the strip's law y = D + (F - D) × mix, with the
+// filter's own output F and the mix gliding from 0 toward 1.
+TEST_F(StripFixture, SettledMixGlidesWhenMoved)
+{
+    params[kParamAutoGain] = 0.0f;
+    param(kPosEffect) = kEffectFilter;
+    param(mixPosition(kEffectFilter)) = 0.0f;
+    start();
+    const std::vector<float> in = test::noise(48000 + 4800, 0.3f, 32);
+    const std::vector<float> settle(in.begin(), in.begin() + 48000);
+    const std::vector<float> moved(in.begin() + 48000, in.end());
+    run(settle);
+    param(mixPosition(kEffectFilter)) = 100.0f;
+    const std::vector<float> out = run(moved);
+
+    FilterEffect reference;
+    reference.prepare(kRate);
+    const auto filterControl = [this](int index) { return static_cast<float>(param(controlPosition(kEffectFilter, index))); };
+    const std::vector<float> wet = testsig::render(reference, in, filterControl(0), filterControl(1), filterControl(2));
+    for (size_t i = 0; i < moved.size(); ++i) {
+        const double mix = 1.0 - glideRemaining(static_cast<int>(i) + 1);
+        const double expected = moved[i] + (wet[48000 + i] - moved[i]) * mix;
+        ASSERT_NEAR(out[i], expected, 2e-5) << i;
+    }
+}
+
 // Auto gain with a hot amp: the wet share is capped at 50 % and the level is pulled back to the
 // dry level times the amp's output gain.
 TEST_F(StripFixture, AutoGainMatchesTheDryLevelTimesAmpOutput)
@@ -244,6 +296,83 @@ TEST(StripControls, ValuesOutsideTheirRangeReadAsTheRangesEnds)
                     ASSERT_EQ(a[i], b[i]) << "type " << type << ", position " << position << ", value " << raw;
             }
         }
+    }
+}
+
+// Strips finished together (as the engine does, the Off ones sharing their detector work) render
+// exactly what each renders alone, whatever their types, states and dry signals: two strips Off on
+// one dry signal, one of them started again later (same signal, other detector state); a strip on
+// another signal through an effect and back to Off (its two power detectors then differ); auto
+// gain on and off; and at the end effects that read what the detectors gathered while Off.
+TEST(StripsTogether, RenderWhatEachRendersAlone)
+{
+    constexpr int kStrips = ChannelStrip::kMaxStrips;
+    std::array<ParamValue, kNumParams> params {};
+    for (int i = 0; i < kNumParams; ++i)
+        params[i] = defaultParamValue(i);
+    const auto set = [&params](int block, int position, float value) {
+        params[blockParamIndex(block, position)] = value;
+    };
+    std::array<ChannelStrip, kStrips> together, alone;
+    for (int block = 0; block < kStrips; ++block) {
+        for (ChannelStrip* strip : {&together[block], &alone[block]}) {
+            strip->prepare(kRate);
+            strip->bind(params.data(), block);
+        }
+    }
+    const std::vector<float> signalA = test::noise(256 * 120, 0.3f, 41);
+    const std::vector<float> signalB = test::sine(330.0, kRate, signalA.size(), 0.4);
+    const int dryOf[kStrips] = {0, 0, 1}; // strips 0 and 1 follow signal A, strip 2 signal B
+
+    for (size_t block = 0; block * 256 < signalA.size(); ++block) {
+        switch (block) {
+        case 10:
+            set(2, kPosEffect, kEffectAmp);
+            break;
+        case 20:
+            for (ChannelStrip* strip : {&together[1], &alone[1]}) {
+                strip->prepare(kRate);
+                strip->bind(params.data(), 1);
+            }
+            break;
+        case 30:
+            set(2, kPosEffect, kEffectOff);
+            break;
+        case 45:
+            set(2, kPosEffect, kEffectReverb);
+            break;
+        case 50:
+            set(1, kPosVolume, -3.0f);
+            break;
+        case 70:
+            params[kParamAutoGain] = 0.0f;
+            set(0, kPosEffect, kEffectDelay);
+            break;
+        case 90:
+            set(0, kPosEffect, kEffectOff);
+            break;
+        case 100:
+            params[kParamAutoGain] = 1.0f;
+            set(1, kPosEffect, kEffectFilter);
+            break;
+        default:
+            break;
+        }
+        const float* dry[kStrips];
+        std::array<std::array<float, 256>, kStrips> outTogether, outAlone;
+        float* outputs[kStrips];
+        ChannelStrip* strips[kStrips];
+        for (int s = 0; s < kStrips; ++s) {
+            dry[s] = (dryOf[s] == 0 ? signalA : signalB).data() + block * 256;
+            outputs[s] = outTogether[s].data();
+            strips[s] = &together[s];
+            together[s].beginBlock();
+            alone[s].process(dry[s], dry[s], outAlone[s].data(), 256);
+        }
+        ChannelStrip::finishBlocks(strips, dry, outputs, kStrips, 256);
+        for (int s = 0; s < kStrips; ++s)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ(outTogether[s][i], outAlone[s][i]) << "strip " << s << ", block " << block << ", frame " << i;
     }
 }
 
