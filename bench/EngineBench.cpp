@@ -20,7 +20,16 @@ struct Setting {
     float value;
 };
 
-void runEngine(benchmark::State& state, std::vector<Setting> settings)
+// A control moved between two values every `period` blocks, so that its smoothing keeps gliding:
+// the cost of a strip whose controls move, beside the same strip settled.
+struct Sweep {
+    const char* symbol;
+    float low;
+    float high;
+    int period;
+};
+
+void runEngine(benchmark::State& state, std::vector<Setting> settings, const Sweep* sweep = nullptr)
 {
     MidSideEngine engine;
     engine.seedPitch(1);
@@ -39,7 +48,11 @@ void runEngine(benchmark::State& state, std::vector<Setting> settings)
     for (int i = 0; i < 200; ++i)
         engine.process(inL.data(), inR.data(), outL.data(), outR.data(), kBlock);
 
+    const int sweepIndex = sweep != nullptr ? findParameterBySymbol(sweep->symbol) : -1;
+    int block = 0;
     for (auto _ : state) {
+        if (sweep != nullptr && ++block % sweep->period == 0)
+            engine.params[sweepIndex] = (block / sweep->period) % 2 == 0 ? sweep->low : sweep->high;
         engine.process(inL.data(), inR.data(), outL.data(), outR.data(), kBlock);
         benchmark::DoNotOptimize(outL.data());
         benchmark::ClobberMemory();
@@ -81,8 +94,21 @@ void BM_EngineReverbSidesAmpMid(benchmark::State& state)
     runEngine(state, {{"side_l_effect", 4}, {"side_r_effect", 4}, {"side_r_reverb_decay", 3}, {"mid_effect", 3}});
 }
 
+void BM_EngineAllOffMovingVolume(benchmark::State& state)
+{
+    const Sweep volume {"mid_volume", -12.0f, 0.0f, 8};
+    runEngine(state, {}, &volume);
+}
+void BM_EngineMidFilterMovingCutoff(benchmark::State& state)
+{
+    const Sweep cutoff {"mid_filter_cutoff", 300.0f, 3000.0f, 8};
+    runEngine(state, {{"mid_effect", 2}}, &cutoff);
+}
+
 BENCHMARK(BM_EngineAllOff);
+BENCHMARK(BM_EngineAllOffMovingVolume);
 BENCHMARK(BM_EngineMidFilter);
+BENCHMARK(BM_EngineMidFilterMovingCutoff);
 BENCHMARK(BM_EngineMidAmp);
 BENCHMARK(BM_EngineMidReverb);
 BENCHMARK(BM_EngineMidDelay);
