@@ -22,7 +22,8 @@ public:
     std::size_t bufferSize() const { return buffer_.size(); }
 
 private:
-    template <bool kFilling, bool kGliding> void render(const float* input, const float* written, float* output, int frameCount);
+    template <bool kFilling, bool kGliding>
+    void render(const float* input, const float* written, float* output, int frameCount);
 
     double sampleRate_ = 48000.0;
     std::vector<float> buffer_;

@@ -1,8 +1,8 @@
 #include "dsp/effects/FilterEffect.hpp"
 
+#include "dsp/common/BlockSmoothing.hpp"
 #include "dsp/common/DspMath.hpp"
 #include "dsp/common/ScopedLocals.hpp"
-#include "dsp/common/BlockSmoothing.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +106,8 @@ void FilterEffect::glide(float step)
     if (currentLogCutoff_ != coefLogCutoff_ || k != coefDamping_) {
         coefLogCutoff_ = currentLogCutoff_;
         coefDamping_ = k;
-        const float g = static_cast<float>(std::tan(std::exp(static_cast<double>(currentLogCutoff_)) * kPi / sampleRate_));
+        const float g
+            = static_cast<float>(std::tan(std::exp(static_cast<double>(currentLogCutoff_)) * kPi / sampleRate_));
         a1_ = 1.0f / ((k + g) * g + 1.0f);
         a2_ = a1_ * g;
         a3_ = g * a2_;

@@ -54,7 +54,8 @@ void PhaserEffect::setParameters(float p1, float p2, float p3)
 
 void PhaserEffect::process(const float* input, float* output, int frameCount)
 {
-    if (isSettled(currentDepth_, targetDepth_, smoothCoef_) && isSettled(currentFeedback_, targetFeedback_, smoothCoef_))
+    if (isSettled(currentDepth_, targetDepth_, smoothCoef_)
+        && isSettled(currentFeedback_, targetFeedback_, smoothCoef_))
         render<false>(input, output, frameCount);
     else
         render<true>(input, output, frameCount);

@@ -1,9 +1,9 @@
 #include "dsp/engine/ChannelStrip.hpp"
 
+#include "dsp/common/BlockSmoothing.hpp"
 #include "dsp/common/DspMath.hpp"
 #include "dsp/common/ScopedFlushDenormals.hpp"
 #include "dsp/common/ScopedLocals.hpp"
-#include "dsp/common/BlockSmoothing.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -286,7 +286,8 @@ void ChannelStrip::finishBlock(const float* dry, float* out, int n)
     finishBlocks(&self, &dry, &out, 1, n);
 }
 
-void ChannelStrip::finishBlocks(ChannelStrip* const* strips, const float* const* dry, float* const* out, int count, int n)
+void ChannelStrip::finishBlocks(
+    ChannelStrip* const* strips, const float* const* dry, float* const* out, int count, int n)
 {
     for (int s = 0; s < count; ++s)
         strips[s]->beginMix(dry[s], out[s], n);
@@ -576,8 +577,7 @@ bool ChannelStrip::sameDetectors(const ChannelStrip& other) const
 }
 
 // kCount strips whose two power detectors agree.
-template <int kCount>
-void ChannelStrip::followDryAlike(ChannelStrip* const* strips, const float* const* dry, int n)
+template <int kCount> void ChannelStrip::followDryAlike(ChannelStrip* const* strips, const float* const* dry, int n)
 {
     AutoGainState g[kCount];
     float detectorCoef[kCount], peakDecay[kCount];

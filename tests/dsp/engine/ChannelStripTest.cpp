@@ -203,7 +203,8 @@ TEST_F(StripFixture, SettledMixGlidesWhenMoved)
 
     FilterEffect reference;
     reference.prepare(kRate);
-    const auto filterControl = [this](int index) { return static_cast<float>(param(controlPosition(kEffectFilter, index))); };
+    const auto filterControl
+        = [this](int index) { return static_cast<float>(param(controlPosition(kEffectFilter, index))); };
     const std::vector<float> wet = testsig::render(reference, in, filterControl(0), filterControl(1), filterControl(2));
     for (size_t i = 0; i < moved.size(); ++i) {
         const double mix = 1.0 - glideRemaining(static_cast<int>(i) + 1);
@@ -310,9 +311,8 @@ TEST(StripsTogether, RenderWhatEachRendersAlone)
     std::array<ParamValue, kNumParams> params {};
     for (int i = 0; i < kNumParams; ++i)
         params[i] = defaultParamValue(i);
-    const auto set = [&params](int block, int position, float value) {
-        params[blockParamIndex(block, position)] = value;
-    };
+    const auto set
+        = [&params](int block, int position, float value) { params[blockParamIndex(block, position)] = value; };
     std::array<ChannelStrip, kStrips> together, alone;
     for (int block = 0; block < kStrips; ++block) {
         for (ChannelStrip* strip : {&together[block], &alone[block]}) {
