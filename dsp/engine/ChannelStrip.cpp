@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace mirrafex {
 namespace {
@@ -70,6 +71,17 @@ float inRange(const ParamSpec& spec, float raw)
 }
 
 constexpr int kFilterModeControl = 2;
+
+// Calls body(a, b, c) with the three flags as std::bool_constant values, so that it can pick a
+// template specialised for them.
+template <typename Body> void withConstantFlags(bool a, bool b, bool c, const Body& body)
+{
+    const auto withC = [&](auto aValue, auto bValue) {
+        c ? body(aValue, bValue, std::true_type {}) : body(aValue, bValue, std::false_type {});
+    };
+    const auto withB = [&](auto aValue) { b ? withC(aValue, std::true_type {}) : withC(aValue, std::false_type {}); };
+    a ? withB(std::true_type {}) : withB(std::false_type {});
+}
 
 // The mix of Off, and of a pending effect while none is.
 constexpr float kNoMix[kMaxSubBlock] = {};
@@ -328,14 +340,9 @@ void ChannelStrip::beginMix(const float* dry, float* out, int n)
     followsDry_ = currentType_ == kEffectOff && pendingType_ < 0;
     if (followsDry_)
         return;
-    using MixLoop = void (ChannelStrip::*)(const float*, float*, int, MixControls&, OutputStage&);
-    static constexpr MixLoop kMixLoops[2][2][2] = {
-        {{&ChannelStrip::mix<false, false, false>, &ChannelStrip::mix<false, false, true>},
-            {&ChannelStrip::mix<false, true, false>, &ChannelStrip::mix<false, true, true>}},
-        {{&ChannelStrip::mix<true, false, false>, &ChannelStrip::mix<true, false, true>},
-            {&ChannelStrip::mix<true, true, false>, &ChannelStrip::mix<true, true, true>}},
-    };
-    (this->*kMixLoops[gainCurrent][pendingType_ >= 0][outputMatching])(dry, out, n, controls, stage);
+    withConstantFlags(gainCurrent, pendingType_ >= 0, outputMatching, [&](auto gain, auto pending, auto matching) {
+        mix<decltype(gain)::value, decltype(pending)::value, decltype(matching)::value>(dry, out, n, controls, stage);
+    });
     if (outputMatching)
         matchOutputLevel(stage, controls.makeup, n);
 }
