@@ -56,7 +56,9 @@ void StftProcessor::setup(size_t frameLength, size_t hop)
 }
 
 // Kaiser window whose shape parameter follows the overlap, normalised so that the squares of
-// every phase class (samples one hop apart) sum to 1.
+// every phase class (samples one hop apart) sum to 1. Each class is summed and scaled on its own,
+// recomputing its values instead of keeping a second, double-precision copy of the window, so that
+// preparing again at the same rate allocates nothing.
 void StftProcessor::computeWindow()
 {
     const size_t length = frameLength_;
@@ -65,23 +67,22 @@ void StftProcessor::computeWindow()
     b = std::max(b, 2.0);
     const double beta = kPi * std::sqrt(b * b / 4.0 - 1.0);
     const double norm = besselI0(beta);
-    std::vector<double> w(length);
     const double odd = (length % 2 == 1) ? 1.0 : 0.0;
-    for (size_t i = 0; i < length; ++i) {
+    auto kaiser = [&](size_t i) {
         const double r = (2.0 * static_cast<double>(i) + odd) / static_cast<double>(length) - 1.0;
-        w[i] = besselI0(beta * std::sqrt(1.0 - r * r)) / norm;
-    }
+        return besselI0(beta * std::sqrt(1.0 - r * r)) / norm;
+    };
+    window_.assign(length, 0.0f);
     for (size_t phase = 0; phase < hop_ && phase < length; ++phase) {
         double sum = 0.0;
-        for (size_t k = phase; k < length; k += hop_)
-            sum += w[k] * w[k];
+        for (size_t k = phase; k < length; k += hop_) {
+            const double w = kaiser(k);
+            sum += w * w;
+        }
         const double scale = 1.0 / std::sqrt(sum);
         for (size_t k = phase; k < length; k += hop_)
-            w[k] *= scale;
+            window_[k] = static_cast<float>(kaiser(k) * scale);
     }
-    window_.assign(length, 0.0f);
-    for (size_t i = 0; i < length; ++i)
-        window_[i] = static_cast<float>(w[i]);
 }
 
 // The middle index wins ties with it; otherwise the first index holding the maximum.
