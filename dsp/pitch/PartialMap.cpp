@@ -103,6 +103,7 @@ void PartialMap::clear()
 {
     decideIdentity();
     previousCount_ = 0;
+    analysed_ = false;
     fundamentalHz_ = 0.0f;
 }
 
@@ -121,26 +122,68 @@ void PartialMap::adopt(const PartialMap& other)
     fundamentalHz_ = other.fundamentalHz_;
 }
 
-void PartialMap::decide(const SpectrumPair* spectra, size_t count, FrameTiming timing, const MapperSettings& settings)
+bool PartialMap::analysesLike(const PartialMap& other) const
 {
-    // This frame's regions become the previous ones; their phases carry on.
+    return binCount_ == other.binCount_ && fftSize_ == other.fftSize_ && lobe_ == other.lobe_;
+}
+
+// This frame's regions become the previous ones; their phases carry on.
+void PartialMap::startFrame()
+{
     std::swap(regions_, previous_);
     previousCount_ = identity_ ? 0 : count_;
+    analysed_ = false;
+}
+
+void PartialMap::decide(const SpectrumPair* spectra, size_t count, FrameTiming timing, const MapperSettings& settings)
+{
+    startFrame();
     if (!settings.moves() && !settings.correctsFormants()) {
         decideIdentity();
         return;
     }
-    identity_ = false;
-    sumEnergies(spectra, count);
-    findPeaks();
-    if (count_ == 0) {
+    analyse(spectra, count, timing);
+    placeRegions(timing, settings);
+}
+
+void PartialMap::decideFrom(const PartialMap& analysed, FrameTiming timing, const MapperSettings& settings)
+{
+    startFrame();
+    if (!settings.moves() && !settings.correctsFormants()) {
         decideIdentity();
         return;
     }
+    analysed_ = true;
+    peakCount_ = analysed.peakCount_;
+    count_ = peakCount_;
+    std::copy(analysed.regions_.begin(), analysed.regions_.begin() + static_cast<long>(count_), regions_.begin());
+    placeRegions(timing, settings);
+}
+
+// Everything that depends on the spectra alone: the peaks, their partials' frequencies and the
+// regions around them.
+void PartialMap::analyse(const SpectrumPair* spectra, size_t count, FrameTiming timing)
+{
+    sumEnergies(spectra, count);
+    findPeaks();
+    analysed_ = true;
+    peakCount_ = count_;
+    if (count_ == 0)
+        return;
     locatePartials(spectra, count, timing);
     splitRegions();
     markSteadyPeaks();
     findOnsets(spectra, count);
+}
+
+// Where each region goes and how it turns, with these settings.
+void PartialMap::placeRegions(FrameTiming timing, const MapperSettings& settings)
+{
+    if (count_ == 0) {
+        decideIdentity();
+        return;
+    }
+    identity_ = false;
     turnRegions(timing, settings);
     if (settings.correctsFormants())
         correctFormants(settings);

@@ -88,6 +88,15 @@ public:
     // Decides the frame from the spectra of `count` channels analysed alike: their energies are
     // added, and each peak's phase advance is taken from the sum of their cross products.
     void decide(const SpectrumPair* spectra, size_t count, FrameTiming timing, const MapperSettings& settings);
+    // Decides the frame from the analysis that `analysed` made of this frame (its peaks, partials
+    // and regions: everything that depends on the spectra alone), with this map's own settings
+    // and history. For a map whose channels carry the same spectra as that map's, set up alike.
+    void decideFrom(const PartialMap& analysed, FrameTiming timing, const MapperSettings& settings);
+    // Whether the last frame decided here analysed its spectra (decideFrom can take it over).
+    bool analysedFrame() const { return analysed_; }
+    // Whether this map analyses spectra as `other` does (the same transform and window), so that
+    // equal spectra give both the same analysis.
+    bool analysesLike(const PartialMap& other) const;
     // Takes over another map's decisions, as if it had decided them itself.
     void adopt(const PartialMap& other);
     // output = the input spectrum moved and turned region by region (binCount bins each).
@@ -99,7 +108,10 @@ public:
     float fundamentalHz() const { return fundamentalHz_; }
 
 private:
+    void startFrame();
     void decideIdentity();
+    void analyse(const SpectrumPair* spectra, size_t count, FrameTiming timing);
+    void placeRegions(FrameTiming timing, const MapperSettings& settings);
     void sumEnergies(const SpectrumPair* spectra, size_t count);
     void findPeaks();
     void locatePartials(const SpectrumPair* spectra, size_t count, FrameTiming timing);
@@ -124,6 +136,9 @@ private:
     std::vector<PartialRegion> previous_;
     size_t count_ = 0;
     size_t previousCount_ = 0;
+    // The last frame's spectra were analysed here, and found this many peaks.
+    bool analysed_ = false;
+    size_t peakCount_ = 0;
     FundamentalEstimator fundamental_;
     FormantEnvelope envelope_;
     float fundamentalHz_ = 0.0f;

@@ -145,7 +145,10 @@ void PitchShifter::processGroup(
                 continue;
             s.pushRecent(input[a], copied[a], i);
             copied[a] = i;
-            timings[frames] = s.beginFrame(i);
+            const PitchShifter* twin = nullptr;
+            for (size_t f = 0; f < frames && !twin; ++f)
+                twin = s.hearsTheSameAs(*framed[f]) ? framed[f] : nullptr;
+            timings[frames] = s.beginFrame(i, twin);
             mappers[frames] = &s.mapper_;
             framed[frames++] = &s;
         }
@@ -205,10 +208,20 @@ void PitchShifter::pushRecent(const float* input, int begin, int end)
         stft_.pushInput(input + from, static_cast<size_t>(end - from));
 }
 
+// Whether the newest frame of input is the same for both, bit for bit: then so is its analysis.
+// The two side strips' shifters both hear the side signal.
+bool PitchShifter::hearsTheSameAs(const PitchShifter& other) const
+{
+    return stft_.frameLength() == other.stft_.frameLength() && stft_.hop() == other.stft_.hop()
+        && stft_.hasSameRecentInput(other.stft_, stft_.frameLength());
+}
+
 // A frame whose newest input is the sample before `offset`. After an irregular gap the previous
-// analysis is redone one hop back. Returns the distances the mapper needs: from the previous
-// analysis (for the partials' frequencies) and from the previous output frame (for their phases).
-FrameTiming PitchShifter::beginFrame(int offset)
+// analysis is redone one hop back. The current analysis is taken from `twin` when one is given: a
+// shifter that began its frame on the same input just before. Returns the distances the mapper
+// needs: from the previous analysis (for the partials' frequencies) and from the previous output
+// frame (for their phases).
+FrameTiming PitchShifter::beginFrame(int offset, const PitchShifter* twin)
 {
     const int hop = static_cast<int>(stft_.hop());
     const int32_t gap = offset - lastFrameOffset_;
@@ -219,8 +232,12 @@ FrameTiming PitchShifter::beginFrame(int offset)
         stft_.analyseFrame(stft_.hop());
         mapper_.loadPrevious(stft_.bins());
     }
-    stft_.analyseFrame(0);
-    mapper_.loadCurrent(stft_.bins());
+    if (twin) {
+        mapper_.loadCurrent(twin->mapper_.current());
+    } else {
+        stft_.analyseFrame(0);
+        mapper_.loadCurrent(stft_.bins());
+    }
     return {static_cast<float>(reanalyse ? hop : gap), static_cast<float>(gap)};
 }
 

@@ -47,7 +47,8 @@ private:
     void updateSettings();
     bool handleSilence(const float* input, float* output, int frameCount);
     void pushRecent(const float* input, int begin, int end);
-    FrameTiming beginFrame(int offset);
+    bool hearsTheSameAs(const PitchShifter& other) const;
+    FrameTiming beginFrame(int offset, const PitchShifter* twin);
     void finishFrame();
     static void processGroup(
         PitchShifter* const* shifters, const float* const* inputs, float* const* outputs, int count, int frameCount);

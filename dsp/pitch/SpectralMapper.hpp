@@ -36,8 +36,13 @@ public:
 
     const PartialMap& partials() const { return map_; }
     const std::vector<std::complex<float>>& output() const { return output_; }
+    // The spectrum of the frame being processed, once loaded.
+    const std::complex<float>* current() const { return current_.data(); }
 
 private:
+    bool canTakeAnalysisFrom(
+        const SpectralMapper& other, const SpectrumPair* spectra, const SpectrumPair* otherSpectra, size_t count) const;
+
     size_t binCount_ = 0;
     std::vector<std::complex<float>> current_;
     std::vector<std::complex<float>> previous_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mirrafex {
 
@@ -134,6 +135,25 @@ void StftProcessor::pushInput(const float* samples, size_t count)
     inputWritePos_ += count;
     if (inputWritePos_ >= ringSize)
         inputWritePos_ -= ringSize;
+}
+
+bool StftProcessor::hasSameRecentInput(const StftProcessor& other, size_t count) const
+{
+    const size_t ringSize = inputRing_.size();
+    if (other.inputRing_.size() != ringSize || count > ringSize)
+        return false;
+    // Both rings from `count` samples back, in pieces that wrap in neither.
+    size_t mine = (inputWritePos_ + ringSize - count) % ringSize;
+    size_t theirs = (other.inputWritePos_ + ringSize - count) % ringSize;
+    while (count > 0) {
+        const size_t piece = std::min({count, ringSize - mine, ringSize - theirs});
+        if (std::memcmp(&inputRing_[mine], &other.inputRing_[theirs], piece * sizeof(float)) != 0)
+            return false;
+        mine = (mine + piece) % ringSize;
+        theirs = (theirs + piece) % ringSize;
+        count -= piece;
+    }
+    return true;
 }
 
 // The windowed frame is rotated so the window peak sits at time 0; samples before the peak wrap

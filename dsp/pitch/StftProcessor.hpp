@@ -24,6 +24,8 @@ public:
 
     // Appends count <= frameLength + hop samples to the input history.
     void pushInput(const float* samples, size_t count);
+    // Whether the newest `count` input samples equal the other's, bit for bit.
+    bool hasSameRecentInput(const StftProcessor& other, size_t count) const;
     // Analyses the frame that ends `offset` samples (0 or hop) before the newest input into bins().
     void analyseFrame(size_t offset);
     // Overlap-adds bins() as a frame starting at the next output slot.

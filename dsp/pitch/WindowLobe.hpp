@@ -17,6 +17,7 @@ public:
     float shape(float u) const;
     // Bins from the centre to the first zero.
     float halfWidth() const { return halfWidth_; }
+    bool operator==(const WindowLobe& other) const { return table_ == other.table_; }
 
 private:
     static constexpr float kStepsPerBin = 32.0f;

@@ -153,17 +153,23 @@ TEST(PitchShifter, OutputIsReproducible)
 
 // Shifters with different settings run as a group (as the engine runs its strips) give exactly what
 // each gives alone, with mixed rates, a restart, silence mode, frames on different samples,
-// irregular blocks, and more shifters than one group holds.
+// irregular blocks, and more shifters than one group holds. Some hear the same input, as the two
+// side strips do, and take over each other's analysis: from the start, after restarting together,
+// and one that restarts on another's frame with a shorter history.
 TEST(PitchShifter, ShiftersRunTogetherGiveEachTheOutputItGivesAlone)
 {
     struct Setup {
         double rate;
         float pitch, fine, formant;
         int startAfterBlocks; // a reset here puts its frames on other samples and restarts them
+        size_t input;
     };
-    const Setup setups[] = {{kRate, 5.0f, 0.0f, -5.0f, 0}, {kRate, 5.0f, 0.0f, 0.0f, 3}, {kRate, 0.0f, 0.0f, 3.0f, 0},
-        {96000.0, -7.0f, 30.0f, 0.0f, 0}, {kRate, 0.0f, 0.0f, 0.0f, 7}};
-    constexpr int kCount = 5;
+    // Groups of three run together: {0, 1, 2}, {3, 4, 5}, {6, 7, 8}.
+    const Setup setups[]
+        = {{kRate, 5.0f, 0.0f, -5.0f, 0, 0}, {kRate, 5.0f, 0.0f, 0.0f, 2, 1}, {kRate, 0.0f, 0.0f, 3.0f, 0, 2},
+            {96000.0, -7.0f, 30.0f, 0.0f, 0, 3}, {kRate, 0.0f, 0.0f, 0.0f, 7, 4}, {kRate, -12.0f, 0.0f, 0.0f, 7, 4},
+            {kRate, 7.0f, 0.0f, 0.0f, 0, 0}, {kRate, -12.0f, 0.0f, 4.0f, 0, 0}, {kRate, 3.0f, 0.0f, 0.0f, 6, 0}};
+    constexpr int kCount = 9;
     const size_t length = 60000;
     std::vector<std::vector<float>> inputs;
     inputs.push_back(formantTone(length));
@@ -178,9 +184,11 @@ TEST(PitchShifter, ShiftersRunTogetherGiveEachTheOutputItGivesAlone)
     std::fill(gapped.begin() + 10000, gapped.begin() + 30000, 0.0f); // long enough for silence mode
     inputs.push_back(gapped);
 
-    std::vector<int> blocks;
+    // Six blocks of a third of a hop first: a shifter reset after them starts on a frame of those
+    // that started with the first block.
+    std::vector<int> blocks(6, 240);
     uint32_t state = 99;
-    for (size_t total = 0; total < length;) {
+    for (size_t total = 6 * 240; total < length;) {
         state = state * 1664525u + 1013904223u;
         blocks.push_back(static_cast<int>(std::min<size_t>(1 + (state >> 8) % kBlock, length - total)));
         total += static_cast<size_t>(blocks.back());
@@ -199,7 +207,7 @@ TEST(PitchShifter, ShiftersRunTogetherGiveEachTheOutputItGivesAlone)
                 if (static_cast<int>(block) == setups[k].startAfterBlocks && block > 0)
                     shifters[size_t(k)].reset();
                 group[k] = &shifters[size_t(k)];
-                in[k] = inputs[size_t(k)].data() + at;
+                in[k] = inputs[setups[k].input].data() + at;
                 out[k] = outputs[size_t(k)].data() + at;
             }
             if (together) {
