@@ -103,7 +103,7 @@ void PartialMap::clear()
 {
     decideIdentity();
     previousCount_ = 0;
-    analysed_ = false;
+    peakCount_ = 0;
     fundamentalHz_ = 0.0f;
 }
 
@@ -132,28 +132,27 @@ void PartialMap::startFrame()
 {
     std::swap(regions_, previous_);
     previousCount_ = identity_ ? 0 : count_;
-    analysed_ = false;
 }
 
-void PartialMap::decide(const SpectrumPair* spectra, size_t count, FrameTiming timing, const MapperSettings& settings)
+void PartialMap::decide(
+    const SpectrumPair* spectra, size_t count, FrameTiming timing, const MapperSettings& settings, bool withLevels)
 {
     startFrame();
-    if (!settings.moves() && !settings.correctsFormants()) {
+    if (!settings.analyses()) {
         decideIdentity();
         return;
     }
-    analyse(spectra, count, timing);
+    analyse(spectra, count, timing, withLevels || settings.correctsFormants());
     placeRegions(timing, settings);
 }
 
 void PartialMap::decideFrom(const PartialMap& analysed, FrameTiming timing, const MapperSettings& settings)
 {
     startFrame();
-    if (!settings.moves() && !settings.correctsFormants()) {
+    if (!settings.analyses()) {
         decideIdentity();
         return;
     }
-    analysed_ = true;
     peakCount_ = analysed.peakCount_;
     count_ = peakCount_;
     std::copy(analysed.regions_.begin(), analysed.regions_.begin() + static_cast<long>(count_), regions_.begin());
@@ -162,15 +161,14 @@ void PartialMap::decideFrom(const PartialMap& analysed, FrameTiming timing, cons
 
 // Everything that depends on the spectra alone: the peaks, their partials' frequencies and the
 // regions around them.
-void PartialMap::analyse(const SpectrumPair* spectra, size_t count, FrameTiming timing)
+void PartialMap::analyse(const SpectrumPair* spectra, size_t count, FrameTiming timing, bool withLevels)
 {
     sumEnergies(spectra, count);
     findPeaks();
-    analysed_ = true;
     peakCount_ = count_;
     if (count_ == 0)
         return;
-    locatePartials(spectra, count, timing);
+    locatePartials(spectra, count, timing, withLevels);
     splitRegions();
     markSteadyPeaks();
     findOnsets(spectra, count);
@@ -225,8 +223,9 @@ void PartialMap::findPeaks()
 
 // The phase a steady partial gains between the two analyses is 2 pi f times their distance; the
 // part beyond the bin centre's own advance places the partial within the bin. Where there is no
-// previous analysis, a parabola through the log energies places it instead.
-void PartialMap::locatePartials(const SpectrumPair* spectra, size_t count, FrameTiming timing)
+// previous analysis, a parabola through the log energies places it instead. The parabola's height,
+// the partial's level, is only worked out where that placement or the formant correction needs it.
+void PartialMap::locatePartials(const SpectrumPair* spectra, size_t count, FrameTiming timing, bool withLevels)
 {
     if (timing.inputAdvance != binAdvanceFor_)
         tabulateBinAdvance(timing.inputAdvance);
@@ -234,19 +233,25 @@ void PartialMap::locatePartials(const SpectrumPair* spectra, size_t count, Frame
     for (size_t r = 0; r < count_; ++r) {
         PartialRegion& region = regions_[r];
         const size_t k = region.peakBin;
-        const float below = k > 0 ? energy_[k - 1] : 0.0f;
-        const float above = k + 1 < binCount_ ? energy_[k + 1] : 0.0f;
-        const Vertex vertex = parabolaVertex(
-            stableLog(below + kEnergyFloor), stableLog(energy_[k] + kEnergyFloor), stableLog(above + kEnergyFloor));
-        region.logEnergy = vertex.height;
         Complex cross;
         for (size_t s = 0; s < count; ++s)
             cross += spectra[s].current[k] * std::conj(spectra[s].previous[k]);
-        float offset = vertex.offset;
-        if (std::norm(cross) > 0.0f && timing.inputAdvance > 0.0f) {
+        const bool phased = std::norm(cross) > 0.0f && timing.inputAdvance > 0.0f;
+        float offset = 0.0f;
+        if (phased) {
             // Turned back by the bin centre's advance, what is left is the deviation.
             const Complex deviation = cross * binAdvance_[k];
             offset = std::clamp(quickAtan2(deviation.imag(), deviation.real()) * toBins, -kMaxBinOffset, kMaxBinOffset);
+        }
+        region.logEnergy = 0.0f;
+        if (!phased || withLevels) {
+            const float below = k > 0 ? energy_[k - 1] : 0.0f;
+            const float above = k + 1 < binCount_ ? energy_[k + 1] : 0.0f;
+            const Vertex vertex = parabolaVertex(
+                stableLog(below + kEnergyFloor), stableLog(energy_[k] + kEnergyFloor), stableLog(above + kEnergyFloor));
+            region.logEnergy = vertex.height;
+            if (!phased)
+                offset = vertex.offset;
         }
         region.sourceBin = static_cast<float>(k) + offset;
     }

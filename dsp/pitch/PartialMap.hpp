@@ -38,6 +38,8 @@ struct MapperSettings {
     }
     bool moves() const { return pitchRatio != 1.0f; }
     bool correctsFormants() const { return formantRatio != 1.0f || (anchorFormants && moves()); }
+    // Whether a frame needs its partials found at all; without, the spectrum passes unchanged.
+    bool analyses() const { return moves() || correctsFormants(); }
 };
 
 // Where a frame sits relative to the one before it, in samples.
@@ -63,7 +65,7 @@ struct PartialRegion {
     uint32_t firstBin = 0; // source bins firstBin .. the next region's firstBin - 1
     uint32_t peakBin = 0;
     float sourceBin = 0.0f; // the partial's true frequency, in fractional bins
-    float logEnergy = 0.0f; // natural log of the peak's energy, between the bins
+    float logEnergy = 0.0f; // natural log of the peak's energy, between the bins (when measured)
     float shift = 0.0f; // output position minus source position, in bins
     double phase = 0.0; // turn of the region, radians in [-pi, pi)
     std::complex<float> turn {1.0f, 0.0f}; // formant gain times e^(i phase)
@@ -87,13 +89,15 @@ public:
     void clear();
     // Decides the frame from the spectra of `count` channels analysed alike: their energies are
     // added, and each peak's phase advance is taken from the sum of their cross products.
-    void decide(const SpectrumPair* spectra, size_t count, FrameTiming timing, const MapperSettings& settings);
-    // Decides the frame from the analysis that `analysed` made of this frame (its peaks, partials
-    // and regions: everything that depends on the spectra alone), with this map's own settings
-    // and history. For a map whose channels carry the same spectra as that map's, set up alike.
+    // `withLevels` measures every partial's level even where these settings do not need it (for a
+    // map that takes this analysis over and corrects formants).
+    void decide(const SpectrumPair* spectra, size_t count, FrameTiming timing, const MapperSettings& settings,
+        bool withLevels = false);
+    // Decides the frame from the analysis that `analysed` made of this frame with decide() (its
+    // peaks, partials and regions: everything that depends on the spectra alone), with this map's
+    // own settings and history. For a map whose channels carry the same spectra as that map's, set
+    // up alike (analysesLike).
     void decideFrom(const PartialMap& analysed, FrameTiming timing, const MapperSettings& settings);
-    // Whether the last frame decided here analysed its spectra (decideFrom can take it over).
-    bool analysedFrame() const { return analysed_; }
     // Whether this map analyses spectra as `other` does (the same transform and window), so that
     // equal spectra give both the same analysis.
     bool analysesLike(const PartialMap& other) const;
@@ -110,11 +114,11 @@ public:
 private:
     void startFrame();
     void decideIdentity();
-    void analyse(const SpectrumPair* spectra, size_t count, FrameTiming timing);
+    void analyse(const SpectrumPair* spectra, size_t count, FrameTiming timing, bool withLevels);
     void placeRegions(FrameTiming timing, const MapperSettings& settings);
     void sumEnergies(const SpectrumPair* spectra, size_t count);
     void findPeaks();
-    void locatePartials(const SpectrumPair* spectra, size_t count, FrameTiming timing);
+    void locatePartials(const SpectrumPair* spectra, size_t count, FrameTiming timing, bool withLevels);
     void splitRegions();
     void markSteadyPeaks();
     void findOnsets(const SpectrumPair* spectra, size_t count);
@@ -136,8 +140,7 @@ private:
     std::vector<PartialRegion> previous_;
     size_t count_ = 0;
     size_t previousCount_ = 0;
-    // The last frame's spectra were analysed here, and found this many peaks.
-    bool analysed_ = false;
+    // Peaks the last analysis found (count_ is 1 for the identity map).
     size_t peakCount_ = 0;
     FundamentalEstimator fundamental_;
     FormantEnvelope envelope_;

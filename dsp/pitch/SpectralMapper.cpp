@@ -60,12 +60,13 @@ bool sameBits(const std::complex<float>* a, const std::complex<float>* b, size_t
 
 } // namespace
 
-// Whether `other` decided this frame from an analysis of the same spectra that this group's
-// channels carry (the two side strips both analyse the side signal), so it can be taken over.
-bool SpectralMapper::canTakeAnalysisFrom(
+// Whether `other`'s analysis of this frame serves this mapper too: the same transform and window,
+// the same distance from the previous analysis, and channels that carry the same spectra (the two
+// side strips both analyse the side signal).
+bool SpectralMapper::analysesLike(
     const SpectralMapper& other, const SpectrumPair* spectra, const SpectrumPair* otherSpectra, size_t count) const
 {
-    if (!other.map_.analysedFrame() || !map_.analysesLike(other.map_))
+    if (!map_.analysesLike(other.map_))
         return false;
     for (size_t k = 0; k < count; ++k) {
         if (!sameBits(spectra[k].current, otherSpectra[k].current, binCount_)
@@ -75,52 +76,68 @@ bool SpectralMapper::canTakeAnalysisFrom(
     return true;
 }
 
-// Every group's spectra are compared before any of them moves on, so the previous spectra are
-// only replaced once all the groups have been decided.
 void SpectralMapper::processFrames(SpectralMapper* const* mappers, const FrameTiming* timings, size_t count)
 {
-    constexpr size_t kMaxGroup = 8;
+    for (size_t first = 0; first < count; first += kMaxGroup)
+        processFrameGroups(mappers + first, timings + first, std::min(kMaxGroup, count - first));
+}
+
+// Mappers with equal settings and timing form a group that decides once from all its spectra. A
+// group whose spectra equal an earlier group's takes that group's analysis over and only places
+// the partials with its own settings. Every group compares its spectra before any of them moves
+// on, so the previous spectra are only replaced at the end.
+void SpectralMapper::processFrameGroups(SpectralMapper* const* mappers, const FrameTiming* timings, size_t count)
+{
     struct Group {
-        size_t lead = 0;
-        size_t members = 0;
+        SpectralMapper* members[kMaxGroup] = {};
         SpectrumPair spectra[kMaxGroup];
+        size_t size = 0;
+        FrameTiming timing;
+        long source = -1; // the group whose analysis this one takes over
+        bool withLevels = false;
+        SpectralMapper& leader() const { return *members[0]; }
     };
-    Group decided[kMaxGroup];
-    size_t decidedCount = 0;
-    bool done[kMaxGroup] = {};
+    Group groups[kMaxGroup];
+    size_t groupCount = 0;
+    bool grouped[kMaxGroup] = {};
     for (size_t lead = 0; lead < count; ++lead) {
-        if (lead < kMaxGroup && done[lead])
+        if (grouped[lead])
             continue;
-        SpectralMapper& leader = *mappers[lead];
-        SpectralMapper* members[kMaxGroup] = {&leader};
-        Group g;
-        g.lead = lead;
-        g.spectra[0] = {leader.current_.data(), leader.previous_.data()};
-        g.members = 1;
-        for (size_t k = lead + 1; k < count && k < kMaxGroup; ++k) {
+        Group& g = groups[groupCount++];
+        g.timing = timings[lead];
+        for (size_t k = lead; k < count; ++k) {
             SpectralMapper& m = *mappers[k];
-            if (done[k] || !(m.settings == leader.settings) || !(timings[k] == timings[lead])
-                || m.binCount_ != leader.binCount_)
+            if (grouped[k] || !(m.settings == mappers[lead]->settings) || !(timings[k] == g.timing)
+                || m.binCount_ != mappers[lead]->binCount_)
                 continue;
-            done[k] = true;
-            members[g.members] = &m;
-            g.spectra[g.members++] = {m.current_.data(), m.previous_.data()};
+            grouped[k] = true;
+            g.members[g.size] = &m;
+            g.spectra[g.size++] = {m.current_.data(), m.previous_.data()};
         }
-        const SpectralMapper* source = nullptr;
-        for (size_t d = 0; d < decidedCount && !source; ++d) {
-            const SpectralMapper& other = *mappers[decided[d].lead];
-            if (decided[d].members == g.members && timings[decided[d].lead].inputAdvance == timings[lead].inputAdvance
-                && leader.canTakeAnalysisFrom(other, g.spectra, decided[d].spectra, g.members))
-                source = &other;
+    }
+    for (size_t i = 0; i < groupCount; ++i) {
+        Group& g = groups[i];
+        if (!g.leader().settings.analyses())
+            continue;
+        for (size_t j = 0; j < i && g.source < 0; ++j) {
+            Group& h = groups[j];
+            if (h.source < 0 && h.leader().settings.analyses() && h.size == g.size
+                && h.timing.inputAdvance == g.timing.inputAdvance
+                && g.leader().analysesLike(h.leader(), g.spectra, h.spectra, g.size)) {
+                g.source = static_cast<long>(j);
+                h.withLevels = h.withLevels || g.leader().settings.correctsFormants();
+            }
         }
-        if (source)
-            leader.map_.decideFrom(source->map_, timings[lead], leader.settings);
+    }
+    for (size_t i = 0; i < groupCount; ++i) {
+        Group& g = groups[i];
+        SpectralMapper& leader = g.leader();
+        if (g.source >= 0)
+            leader.map_.decideFrom(groups[g.source].leader().map_, g.timing, leader.settings);
         else
-            leader.map_.decide(g.spectra, g.members, timings[lead], leader.settings);
-        if (decidedCount < kMaxGroup)
-            decided[decidedCount++] = g;
-        for (size_t k = 0; k < g.members; ++k) {
-            SpectralMapper& m = *members[k];
+            leader.map_.decide(g.spectra, g.size, g.timing, leader.settings, g.withLevels);
+        for (size_t k = 0; k < g.size; ++k) {
+            SpectralMapper& m = *g.members[k];
             if (k > 0)
                 m.map_.adopt(leader.map_);
             m.map_.apply(m.current_.data(), m.output_.data());

@@ -28,8 +28,9 @@ public:
     void storeOutput(std::complex<float>* spectrum) const;
     void processFrame(FrameTiming timing);
     // The frames of several mappers that fall on the same sample. Mappers with equal settings and
-    // timing take one set of decisions from all their spectra together; each ends as if it had
-    // decided that itself.
+    // timing take one set of decisions from all their spectra together; mappers whose spectra equal
+    // those of others (bit for bit) take over their analysis and place the partials with their own
+    // settings. Each ends as if it had decided alone.
     static void processFrames(SpectralMapper* const* mappers, const FrameTiming* timings, size_t count);
 
     MapperSettings settings;
@@ -40,7 +41,10 @@ public:
     const std::complex<float>* current() const { return current_.data(); }
 
 private:
-    bool canTakeAnalysisFrom(
+    static constexpr size_t kMaxGroup = 8;
+
+    static void processFrameGroups(SpectralMapper* const* mappers, const FrameTiming* timings, size_t count);
+    bool analysesLike(
         const SpectralMapper& other, const SpectrumPair* spectra, const SpectrumPair* otherSpectra, size_t count) const;
 
     size_t binCount_ = 0;
