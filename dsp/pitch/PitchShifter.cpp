@@ -228,23 +228,18 @@ FrameTiming PitchShifter::beginFrame(int offset, const PitchShifter* twin)
     lastFrameOffset_ = offset;
     samplesSinceFrame_ = 0;
     const bool reanalyse = std::abs(hop - gap) >= 2;
-    if (reanalyse) {
-        stft_.analyseFrame(stft_.hop());
-        mapper_.loadPrevious(stft_.bins());
-    }
-    if (twin) {
+    if (reanalyse)
+        stft_.analyseFrame(stft_.hop(), mapper_.previousSpectrum());
+    if (twin)
         mapper_.loadCurrent(twin->mapper_.current());
-    } else {
-        stft_.analyseFrame(0);
-        mapper_.loadCurrent(stft_.bins());
-    }
+    else
+        stft_.analyseFrame(0, mapper_.currentSpectrum());
     return {static_cast<float>(reanalyse ? hop : gap), static_cast<float>(gap)};
 }
 
 void PitchShifter::finishFrame()
 {
-    mapper_.storeOutput(stft_.bins());
-    stft_.synthesiseFrame();
+    stft_.synthesiseFrame(mapper_.outputSpectrum());
 }
 
 } // namespace mirrafex

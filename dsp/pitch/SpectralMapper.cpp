@@ -30,19 +30,9 @@ void SpectralMapper::copyStateFrom(const SpectralMapper& other)
     map_.adopt(other.map_);
 }
 
-void SpectralMapper::loadPrevious(const std::complex<float>* spectrum)
-{
-    std::copy(spectrum, spectrum + binCount_, previous_.begin());
-}
-
 void SpectralMapper::loadCurrent(const std::complex<float>* spectrum)
 {
     std::copy(spectrum, spectrum + binCount_, current_.begin());
-}
-
-void SpectralMapper::storeOutput(std::complex<float>* spectrum) const
-{
-    std::copy(output_.begin(), output_.end(), spectrum);
 }
 
 void SpectralMapper::processFrame(FrameTiming timing)

@@ -23,9 +23,11 @@ public:
     // Takes over the analysis and the phases of a mapper set up alike.
     void copyStateFrom(const SpectralMapper& other);
 
-    void loadPrevious(const std::complex<float>* spectrum);
     void loadCurrent(const std::complex<float>* spectrum);
-    void storeOutput(std::complex<float>* spectrum) const;
+    // Where the analysis of the frame (binCount bins) and of the frame one hop earlier go, for an
+    // analysis written in place.
+    std::complex<float>* currentSpectrum() { return current_.data(); }
+    std::complex<float>* previousSpectrum() { return previous_.data(); }
     void processFrame(FrameTiming timing);
     // The frames of several mappers that fall on the same sample. Mappers with equal settings and
     // timing take one set of decisions from all their spectra together; mappers whose spectra equal
@@ -36,9 +38,10 @@ public:
     MapperSettings settings;
 
     const PartialMap& partials() const { return map_; }
-    const std::vector<std::complex<float>>& output() const { return output_; }
     // The spectrum of the frame being processed, once loaded.
     const std::complex<float>* current() const { return current_.data(); }
+    // The spectrum to synthesise, after processFrame.
+    const std::complex<float>* outputSpectrum() const { return output_.data(); }
 
 private:
     static constexpr size_t kMaxGroup = 8;

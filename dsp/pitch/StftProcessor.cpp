@@ -159,7 +159,7 @@ bool StftProcessor::hasSameRecentInput(const StftProcessor& other, size_t count)
 // The windowed frame is rotated so the window peak sits at time 0; samples before the peak wrap
 // to the end negated, as the transform's anti-periodicity requires. Bin phases then refer to the
 // instant of the window peak.
-void StftProcessor::analyseFrame(size_t offset)
+void StftProcessor::analyseFrame(size_t offset, std::complex<float>* spectrum)
 {
     const size_t length = frameLength_;
     const size_t ringSize = inputRing_.size();
@@ -170,7 +170,7 @@ void StftProcessor::analyseFrame(size_t offset)
     windowIntoFrame(static_cast<long>(start) - static_cast<long>(ringSize), wrapAt, length);
     std::fill(timeBuffer_.begin() + static_cast<long>(length - analysisPeak_),
         timeBuffer_.begin() + static_cast<long>(fftSize_ - analysisPeak_), 0.0f);
-    fft_.forward(timeBuffer_.data(), bins_.data());
+    fft_.forward(timeBuffer_.data(), spectrum);
 }
 
 // Frame samples jBegin .. jEnd-1, read from inputRing[j + ringShift].
@@ -188,11 +188,11 @@ void StftProcessor::windowIntoFrame(long ringShift, size_t jBegin, size_t jEnd)
         frame[j - peak] = ring[static_cast<long>(j) + ringShift] * window[j];
 }
 
-void StftProcessor::synthesiseFrame()
+void StftProcessor::synthesiseFrame(const std::complex<float>* spectrum)
 {
     const size_t length = frameLength_;
     const size_t start = outputReadPos_;
-    fft_.inverse(bins_.data(), timeBuffer_.data());
+    fft_.inverse(spectrum, timeBuffer_.data());
     // Slots start .. length-1 first, then the part that wraps to 0 .. start-1.
     const size_t wrapAt = length - start;
     overlapAdd(static_cast<long>(start), 0, wrapAt);

@@ -26,10 +26,13 @@ public:
     void pushInput(const float* samples, size_t count);
     // Whether the newest `count` input samples equal the other's, bit for bit.
     bool hasSameRecentInput(const StftProcessor& other, size_t count) const;
-    // Analyses the frame that ends `offset` samples (0 or hop) before the newest input into bins().
-    void analyseFrame(size_t offset);
-    // Overlap-adds bins() as a frame starting at the next output slot.
-    void synthesiseFrame();
+    // Analyses the frame that ends `offset` samples (0 or hop) before the newest input into
+    // `spectrum` (binCount() bins), or into bins().
+    void analyseFrame(size_t offset, std::complex<float>* spectrum);
+    void analyseFrame(size_t offset) { analyseFrame(offset, bins_.data()); }
+    // Overlap-adds `spectrum` (or bins()) as a frame starting at the next output slot.
+    void synthesiseFrame(const std::complex<float>* spectrum);
+    void synthesiseFrame() { synthesiseFrame(bins_.data()); }
     float outputSample() const { return outputRing_[outputReadPos_] / windowSum_[outputReadPos_]; }
     void skipOutput(size_t count);
     // outputSample() then skipOutput(1), `count` times.
