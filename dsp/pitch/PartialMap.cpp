@@ -1,6 +1,8 @@
 #include "dsp/pitch/PartialMap.hpp"
 
 #include "dsp/common/DspMath.hpp"
+#include "dsp/common/WideKernels.hpp"
+#include "dsp/pitch/UnitTurn.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +28,7 @@ constexpr float kHighestFundamentalHz = 1000.0f;
 // x - round(x), in [-0.5, 0.5]
 double fractionalCycles(double x)
 {
-    return x - std::nearbyint(x);
+    return x - nearestInteger(x);
 }
 
 double wrapPhase(double radians)
@@ -94,6 +96,9 @@ void PartialMap::setup(size_t binCount, size_t fftSize, const std::vector<float>
     const size_t maxRegions = binCount / 2 + 2;
     regions_.assign(maxRegions, PartialRegion {});
     previous_.assign(maxRegions, PartialRegion {});
+    phases_.assign(maxRegions, 0.0);
+    turns_.assign(maxRegions, {});
+    wideKernels_ = processorHasWideKernels();
     envelope_.setup(maxRegions);
     fundamental_.setup(kLowestFundamentalHz, kHighestFundamentalHz);
     clear();
@@ -363,10 +368,13 @@ void PartialMap::turnRegions(FrameTiming timing, const MapperSettings& settings)
         const double advance = kTwoPi * fractionalCycles((mapped - f) * static_cast<double>(timing.outputAdvance));
         region.phase = region.onset ? wrapPhase(static_cast<double>(region.shift) * region.phaseStep)
                                     : wrapPhase(previousPhase + advance);
-        // Transcendental functions in double, rounded to float: the float versions of the Linux and
-        // Windows C runtimes differ in the last bit, and the two builds must render the same samples.
-        region.turn = {static_cast<float>(std::cos(region.phase)), static_cast<float>(std::sin(region.phase))};
+        phases_[r] = region.phase;
     }
+    // The double cos and sin rounded to float: the float versions of the Linux and Windows C
+    // runtimes differ in the last bit, and the two builds must render the same samples.
+    unitTurns(phases_.data(), turns_.data(), count_, wideKernels_);
+    for (size_t r = 0; r < count_; ++r)
+        regions_[r].turn = turns_[r];
 }
 
 // Each region is scaled by the envelope at the frequency its content should carry (its destination

@@ -140,6 +140,10 @@ private:
     std::vector<PartialRegion> previous_;
     size_t count_ = 0;
     size_t previousCount_ = 0;
+    // Each region's phase and turn, side by side for the batch of turns.
+    std::vector<double> phases_;
+    std::vector<std::complex<float>> turns_;
+    bool wideKernels_ = false;
     // Peaks the last analysis found (count_ is 1 for the identity map).
     size_t peakCount_ = 0;
     FundamentalEstimator fundamental_;
