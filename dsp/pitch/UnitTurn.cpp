@@ -20,7 +20,6 @@ constexpr double kHalfPiLow = 6.07710050650619224932e-11;
 // Adding and taking off 1.5 * 2^52 rounds a double below 2^51 in magnitude to an integer, halves
 // to even.
 constexpr double kRoundingShift = 6755399441055744.0;
-constexpr double kRoundingLimit = 2251799813685248.0; // 2^51
 // Bound on the distance between the series' value and the library's: the series is within about
 // two units of the last double place (2.2e-16 near 1), the library within one.
 constexpr double kMargin = 8.8817841970012523e-16; // 2^-50
@@ -126,14 +125,6 @@ MIRRAFEX_KERNEL void roundTurns(const double* __restrict cosines, const double* 
 }
 
 } // namespace
-
-double nearestInteger(double x)
-{
-    const double magnitude = std::fabs(x);
-    if (!(magnitude < kRoundingLimit))
-        return std::nearbyint(x);
-    return std::copysign(roundedSmall(magnitude), x);
-}
 
 void unitTurns(const double* phases, std::complex<float>* turns, size_t count, bool wide)
 {

@@ -5,6 +5,7 @@
 // phases beyond a few turns, are left to the library.
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <cstddef>
 
@@ -15,7 +16,16 @@ namespace mirrafex {
 void unitTurns(const double* phases, std::complex<float>* turns, size_t count, bool wide);
 
 // x rounded to the nearest integer, halves to even, as std::nearbyint in the default rounding mode
-// gives it (sign of zero included), without the library call.
-double nearestInteger(double x);
+// gives it (sign of zero included), without the library call: adding and taking off 1.5 * 2^52
+// rounds a magnitude below 2^51 so.
+inline double nearestInteger(double x)
+{
+    constexpr double kRoundingShift = 6755399441055744.0; // 1.5 * 2^52
+    constexpr double kRoundingLimit = 2251799813685248.0; // 2^51
+    const double magnitude = std::fabs(x);
+    if (!(magnitude < kRoundingLimit))
+        return std::nearbyint(x);
+    return std::copysign((magnitude + kRoundingShift) - kRoundingShift, x);
+}
 
 } // namespace mirrafex

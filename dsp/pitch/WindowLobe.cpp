@@ -40,14 +40,4 @@ void WindowLobe::setup(const std::vector<float>& window, size_t peak, size_t fft
     halfWidth_ = static_cast<float>(table_.size() - 1) / kStepsPerBin;
 }
 
-float WindowLobe::shape(float u) const
-{
-    const float x = std::fabs(u) * kStepsPerBin;
-    if (!(x < static_cast<float>(table_.size() - 1)))
-        return 0.0f;
-    const size_t i = static_cast<size_t>(x);
-    const float r = x - static_cast<float>(i);
-    return table_[i] + (table_[i + 1] - table_[i]) * r;
-}
-
 } // namespace mirrafex

@@ -3,6 +3,7 @@
 // bin b; the pitch shifter uses it to tell a partial's own lobe from what lies beside it.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -14,7 +15,15 @@ public:
     // its value at 0, up to the first zero of the main lobe. May allocate.
     void setup(const std::vector<float>& window, size_t peak, size_t fftSize);
     // shape(u) for u bins from the centre; 0 beyond the main lobe.
-    float shape(float u) const;
+    float shape(float u) const
+    {
+        const float x = std::fabs(u) * kStepsPerBin;
+        if (!(x < static_cast<float>(table_.size() - 1)))
+            return 0.0f;
+        const size_t i = static_cast<size_t>(x);
+        const float r = x - static_cast<float>(i);
+        return table_[i] + (table_[i + 1] - table_[i]) * r;
+    }
     // Bins from the centre to the first zero.
     float halfWidth() const { return halfWidth_; }
     bool operator==(const WindowLobe& other) const { return table_ == other.table_; }
