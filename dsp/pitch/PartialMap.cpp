@@ -192,11 +192,24 @@ void PartialMap::placeRegions(FrameTiming timing, const MapperSettings& settings
         correctFormants(settings);
 }
 
+// Squares are never -0, so the first channel's energies can be stored as they are rather than
+// added to zeros: the sums come out the same.
 void PartialMap::sumEnergies(const SpectrumPair* spectra, size_t count)
 {
-    std::fill(energy_.begin(), energy_.end(), 0.0f);
-    std::fill(previousEnergy_.begin(), previousEnergy_.end(), 0.0f);
-    for (size_t s = 0; s < count; ++s) {
+    if (count == 0) {
+        std::fill(energy_.begin(), energy_.end(), 0.0f);
+        std::fill(previousEnergy_.begin(), previousEnergy_.end(), 0.0f);
+        return;
+    }
+    {
+        const Complex* x = spectra[0].current;
+        const Complex* p = spectra[0].previous;
+        for (size_t b = 0; b < binCount_; ++b) {
+            energy_[b] = x[b].real() * x[b].real() + x[b].imag() * x[b].imag();
+            previousEnergy_[b] = p[b].real() * p[b].real() + p[b].imag() * p[b].imag();
+        }
+    }
+    for (size_t s = 1; s < count; ++s) {
         const Complex* x = spectra[s].current;
         const Complex* p = spectra[s].previous;
         for (size_t b = 0; b < binCount_; ++b) {

@@ -32,10 +32,16 @@ void RegionMover::move(
     regions_ = regions;
     count_ = count;
     lobe_ = &lobe;
-    takeLobesApart(input);
+    // Without steady peaks there are no lobes to take apart, and the regions move straight from
+    // the input.
+    const bool anySteady = std::any_of(regions, regions + count, [](const PartialRegion& p) { return p.steady; });
+    spillInput_ = input;
+    if (anySteady)
+        takeLobesApart(input);
+    const Complex* source = anySteady ? work_.data() : input;
     std::fill(output, output + binCount_, Complex {});
     for (size_t r = 0; r < count_; ++r)
-        moveRegion(r, work_.data(), output);
+        moveRegion(r, source, output);
 }
 
 namespace {
@@ -74,7 +80,6 @@ void RegionMover::takeLobesApart(const Complex* input)
                     -= spill.amplitude * lobe_->shape(static_cast<float>(b) - regions_[r].sourceBin);
         }
     }
-    spillInput_ = input;
 }
 
 // Moves the region by its shift, read between bins by linear interpolation, which in time is the
