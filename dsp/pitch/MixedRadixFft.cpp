@@ -61,21 +61,38 @@ void MixedRadixFft::useWideKernels(bool enabled)
     radix4_.useWideKernels(enabled);
 }
 
+namespace {
+
+// Sub-sequence q (the samples Q p + q) into rows[q], reading the input once in order.
+template <size_t Q>
+MIRRAFEX_KERNEL void deinterleaveRows(const float* __restrict in, float* __restrict row0, float* __restrict row1,
+    float* __restrict row2, float* __restrict row3, float* __restrict row4, size_t count)
+{
+    for (size_t p = 0; p < count; ++p) {
+        row0[p] = in[Q * p];
+        row1[p] = in[Q * p + 1];
+        row2[p] = in[Q * p + 2];
+        if constexpr (Q == 5) {
+            row3[p] = in[Q * p + 3];
+            row4[p] = in[Q * p + 4];
+        }
+    }
+}
+
+} // namespace
+
 // Sub-sequence q (the samples Q p + q) goes to scratch positions q P .. q P + P - 1.
 MIRRAFEX_KERNEL void MixedRadixFft::deinterleave(const float* inRe, const float* inIm)
 {
-    float* __restrict sRe = scratchRe_.data();
-    float* __restrict sIm = scratchIm_.data();
-    for (size_t q = 0; q < outer_; ++q) {
-        const float* __restrict r = inRe + q;
-        const float* __restrict i = inIm + q;
-        float* __restrict dRe = sRe + q * inner_;
-        float* __restrict dIm = sIm + q * inner_;
-        for (size_t p = 0; p < inner_; ++p) {
-            dRe[p] = r[outer_ * p];
-            dIm[p] = i[outer_ * p];
-        }
-    }
+    const size_t n = inner_;
+    auto split = [&](const float* in, float* rows) {
+        if (outer_ == 3)
+            deinterleaveRows<3>(in, rows, rows + n, rows + 2 * n, nullptr, nullptr, n);
+        else
+            deinterleaveRows<5>(in, rows, rows + n, rows + 2 * n, rows + 3 * n, rows + 4 * n, n);
+    };
+    split(inRe, scratchRe_.data());
+    split(inIm, scratchIm_.data());
 }
 
 namespace {
