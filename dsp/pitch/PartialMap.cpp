@@ -58,12 +58,14 @@ float quickAtan2(float y, float x)
         return 0.0f;
     const float t = small / large;
     const float t2 = t * t;
-    float a = t * (0.9998660f + t2 * (-0.3302995f + t2 * (0.1801410f + t2 * (-0.0851330f + t2 * 0.0208351f))));
-    if (ay > ax)
-        a = kHalfPi - a;
-    if (x < 0.0f)
-        a = kPiF - a;
-    return y < 0.0f ? -a : a;
+    // The octant is folded in by choosing between values computed either way: on noisy spectra
+    // the signs are a coin toss, and branches on them would mostly be mispredicted.
+    const float inFirst
+        = t * (0.9998660f + t2 * (-0.3302995f + t2 * (0.1801410f + t2 * (-0.0851330f + t2 * 0.0208351f))));
+    const float inQuarter = ay > ax ? kHalfPi - inFirst : inFirst;
+    const float inHalf = x < 0.0f ? kPiF - inQuarter : inQuarter;
+    const float below = -inHalf;
+    return y < 0.0f ? below : inHalf;
 }
 
 // The peak of a parabola through three log energies: its offset from the middle bin and its height.
@@ -292,9 +294,11 @@ void PartialMap::splitRegions()
     regions_[0].firstBin = 0;
     for (size_t r = 1; r < count_; ++r) {
         size_t quietest = regions_[r - 1].peakBin + 1;
+        float lowest = energy_[quietest];
         for (size_t b = quietest + 1; b <= regions_[r].peakBin; ++b) {
-            if (energy_[b] < energy_[quietest])
-                quietest = b;
+            const bool lower = energy_[b] < lowest;
+            lowest = lower ? energy_[b] : lowest;
+            quietest = lower ? b : quietest;
         }
         regions_[r].firstBin = static_cast<uint32_t>(quietest);
     }
