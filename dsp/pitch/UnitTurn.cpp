@@ -31,33 +31,29 @@ MIRRAFEX_KERNEL double roundedSmall(double x)
     return (x + kRoundingShift) - kRoundingShift;
 }
 
-// Taylor series of sin and cos on [-pi/4, pi/4] in w = r^2, up to r^17 and r^18; the first terms
-// left out are below 1e-19.
+// Taylor series of sin and cos on [-pi/4, pi/4] in w = r^2, up to r^17 and r^18, highest term
+// first; the first terms left out are below 1e-19.
+constexpr double kSinTerms[] = {1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0, -1.0 / 39916800.0,
+    1.0 / 362880.0, -1.0 / 5040.0, 1.0 / 120.0, -1.0 / 6.0};
+constexpr double kCosTerms[] = {-1.0 / 6402373705728000.0, 1.0 / 20922789888000.0, -1.0 / 87178291200.0,
+    1.0 / 479001600.0, -1.0 / 3628800.0, 1.0 / 40320.0, -1.0 / 720.0, 1.0 / 24.0, -0.5};
+
+template <size_t N> MIRRAFEX_KERNEL double polynomial(const double (&terms)[N], double w)
+{
+    double p = terms[0];
+    for (size_t i = 1; i < N; ++i)
+        p = p * w + terms[i];
+    return p;
+}
+
 MIRRAFEX_KERNEL double sinSeries(double r, double w)
 {
-    double p = 1.0 / 355687428096000.0;
-    p = p * w - 1.0 / 1307674368000.0;
-    p = p * w + 1.0 / 6227020800.0;
-    p = p * w - 1.0 / 39916800.0;
-    p = p * w + 1.0 / 362880.0;
-    p = p * w - 1.0 / 5040.0;
-    p = p * w + 1.0 / 120.0;
-    p = p * w - 1.0 / 6.0;
-    return r + r * w * p;
+    return r + r * w * polynomial(kSinTerms, w);
 }
 
 MIRRAFEX_KERNEL double cosSeries(double w)
 {
-    double p = -1.0 / 6402373705728000.0;
-    p = p * w + 1.0 / 20922789888000.0;
-    p = p * w - 1.0 / 87178291200.0;
-    p = p * w + 1.0 / 479001600.0;
-    p = p * w - 1.0 / 3628800.0;
-    p = p * w + 1.0 / 40320.0;
-    p = p * w - 1.0 / 720.0;
-    p = p * w + 1.0 / 24.0;
-    p = p * w - 0.5;
-    return 1.0 + w * p;
+    return 1.0 + w * polynomial(kCosTerms, w);
 }
 
 // Branch-free choices on the bits, so that the loops below vectorise: a when the condition holds,
