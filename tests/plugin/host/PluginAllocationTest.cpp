@@ -72,11 +72,10 @@ TEST(PluginMemory, ConstructionAllocatesNoEngineBuffersAndActivationAllocatesThe
         plugin->deactivate();
         {
             // Hosts switch processing off and on (transport, bypass, offline renders): the buffers
-            // stay. The new start allocates less than one delay line (the pitch shifters' windows
-            // are computed in a passing scratch), where new buffers would take all three again.
+            // stay, so a new start at the same rate allocates nothing.
             const CountedAllocations reactivation;
             plugin->activate();
-            EXPECT_LT(reactivation.bytes(), delayLineBytes(c.rate));
+            EXPECT_EQ(reactivation.count(), 0);
         }
         {
             const CountedAllocations audio;
