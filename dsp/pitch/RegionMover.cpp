@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mirrafex {
 
@@ -16,6 +17,66 @@ inline Complex mul(Complex a, Complex b)
 {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
+
+// ceil(x) as far as the move uses it (its integer and x's distance below it; a zero's sign does
+// not matter), without the library's rounding sequence: truncation, raised by one where it fell.
+inline float ceiling(float x)
+{
+    constexpr float kExactLimit = 4194304.0f; // 2^22: every float beyond is an integer
+    if (!(std::fabs(x) < kExactLimit))
+        return std::ceil(x);
+    const float truncated = static_cast<float>(static_cast<long>(x));
+    return truncated < x ? truncated + 1.0f : truncated;
+}
+
+// to[k] += near * from[k - 1] + far * from[k] for k = 1 .. n - 1, each product and sum as mul()
+// and operator+ give it (the two inputs of a pair in one vector where the compiler has them).
+#if defined(__GNUC__) || defined(__clang__)
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 loadPair(const Complex* p)
+{
+    Float4 v;
+    std::memcpy(&v, reinterpret_cast<const float*>(p), sizeof v);
+    return v;
+}
+
+inline Float4 swapParts(Float4 v)
+{
+#if defined(__clang__)
+    return __builtin_shufflevector(v, v, 1, 0, 3, 2);
+#else
+    typedef int Int4 __attribute__((vector_size(16)));
+    return __builtin_shuffle(v, Int4 {1, 0, 3, 2});
+#endif
+}
+
+void addMovedPairs(Complex near, Complex far, const Complex* from, Complex* to, long n)
+{
+    // (a + ib)(c + id) = (ac - bd) + i(ad + bc): the real part's subtraction is the addition of
+    // the negated product, and -b times d is exactly -(bd).
+    const Float4 nearRe = {near.real(), near.real(), near.real(), near.real()};
+    const Float4 nearIm = {-near.imag(), near.imag(), -near.imag(), near.imag()};
+    const Float4 farRe = {far.real(), far.real(), far.real(), far.real()};
+    const Float4 farIm = {-far.imag(), far.imag(), -far.imag(), far.imag()};
+    long k = 1;
+    for (; k + 1 < n; k += 2) {
+        const Float4 below = loadPair(from + k - 1);
+        const Float4 at = loadPair(from + k);
+        const Float4 sum = (nearRe * below + nearIm * swapParts(below)) + (farRe * at + farIm * swapParts(at));
+        const Float4 result = loadPair(to + k) + sum;
+        std::memcpy(reinterpret_cast<float*>(to + k), &result, sizeof result);
+    }
+    for (; k < n; ++k)
+        to[k] += mul(near, from[k - 1]) + mul(far, from[k]);
+}
+#else
+void addMovedPairs(Complex near, Complex far, const Complex* from, Complex* to, long n)
+{
+    for (long k = 1; k < n; ++k)
+        to[k] += mul(near, from[k - 1]) + mul(far, from[k]);
+}
+#endif
 
 } // namespace
 
@@ -92,6 +153,23 @@ void RegionMover::moveRegion(size_t r, const Complex* input, Complex* output)
     const long bins = static_cast<long>(binCount_);
     const long own = region.firstBin;
     const long ownLast = (r + 1 < count_ ? static_cast<long>(regions_[r + 1].firstBin) : bins) - 1;
+    // Output bin i + whole reads source bins i and i + 1 with weights (1 - fraction) and fraction.
+    const float shiftCeiling = ceiling(region.shift);
+    const long whole = static_cast<long>(shiftCeiling);
+    const float fraction = shiftCeiling - region.shift;
+    const Complex near = region.turn * (1.0f - fraction);
+    const Complex far = region.turn * fraction;
+    // Most regions have no spill and land whole within the spectrum: they are read straight from
+    // the input, the zeros on either side written into the first and last products as they stand.
+    if (!region.steady && own - 1 + whole >= 0 && ownLast + 1 + whole <= bins) {
+        const Complex* from = input + own;
+        Complex* to = output + own - 1 + whole;
+        const long n = ownLast + 1 - own;
+        to[0] += mul(near, Complex {}) + mul(far, from[0]);
+        addMovedPairs(near, far, from, to, n);
+        to[n] += mul(near, from[n - 1]) + mul(far, Complex {});
+        return;
+    }
     const LobeSpill spill = spillOf(region, *lobe_, spillInput_, bins);
     const long first = spill.last >= spill.first ? std::min(own, spill.first) : own;
     const long last = std::max(ownLast, spill.last);
@@ -105,13 +183,7 @@ void RegionMover::moveRegion(size_t r, const Complex* input, Complex* output)
     std::copy(input + own, input + ownLast + 1, line + own);
     for (long b = ownLast + 1; b <= last; ++b)
         line[b] = lobeAt(b);
-    // Output bin i + whole reads source bins i and i + 1 with weights (1 - fraction) and fraction,
-    // for i from first - 1 to last.
-    const float ceiling = std::ceil(region.shift);
-    const long whole = static_cast<long>(ceiling);
-    const float fraction = ceiling - region.shift;
-    const Complex near = region.turn * (1.0f - fraction);
-    const Complex far = region.turn * fraction;
+    // Source bins i from first - 1 to last.
     const long begin = first - 1 + whole, end = last + 1 + whole; // output bins, end exclusive
     const Complex* from = line - whole; // from[j] is the source bin that output bin j starts from
     auto moved = [&](long j) { return mul(near, from[j]) + mul(far, from[j + 1]); };
