@@ -123,6 +123,8 @@ private:
     void markSteadyPeaks();
     void findOnsets(const SpectrumPair* spectra, size_t count);
     void turnRegions(FrameTiming timing, const MapperSettings& settings);
+    void placeRegion(
+        PartialRegion& region, double previousPhase, FrameTiming timing, const MapperSettings& settings) const;
     void correctFormants(const MapperSettings& settings);
     void tabulateBinAdvance(float advance);
 
@@ -140,8 +142,15 @@ private:
     std::vector<PartialRegion> previous_;
     size_t count_ = 0;
     size_t previousCount_ = 0;
-    // Each region's phase and turn, side by side for the batch of turns.
+    // The regions' inputs to their placement and turn, and its results, side by side for the
+    // vectorised loops.
+    std::vector<float> sources_;
+    std::vector<float> phaseSteps_;
+    std::vector<uint64_t> onsets_;
+    std::vector<double> previousPhases_;
+    std::vector<float> shifts_;
     std::vector<double> phases_;
+    std::vector<uint64_t> doubtful_;
     std::vector<std::complex<float>> turns_;
     bool wideKernels_ = false;
     // Peaks the last analysis found (count_ is 1 for the identity map).
