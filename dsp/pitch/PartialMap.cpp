@@ -2,11 +2,11 @@
 
 #include "dsp/common/DspMath.hpp"
 #include "dsp/common/WideKernels.hpp"
+#include "dsp/pitch/RegionPlacement.hpp"
 #include "dsp/pitch/UnitTurn.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace mirrafex {
 
@@ -30,48 +30,6 @@ constexpr float kHighestFundamentalHz = 1000.0f;
 double fractionalCycles(double x)
 {
     return x - nearestInteger(x);
-}
-
-// nearestInteger(x) where |x| < 2^51, which inRoundingRange(x) tells; written for loops that
-// vectorise.
-constexpr double kRoundingShift = 6755399441055744.0; // 1.5 * 2^52
-constexpr double kRoundingLimit = 2251799813685248.0; // 2^51
-
-MIRRAFEX_KERNEL double nearestSmallInteger(double x)
-{
-    return std::copysign((std::fabs(x) + kRoundingShift) - kRoundingShift, x);
-}
-
-MIRRAFEX_KERNEL bool inRoundingRange(double x)
-{
-    return std::fabs(x) < kRoundingLimit;
-}
-
-// a when the condition holds, else b, chosen on the bits so that the loop has no branch.
-MIRRAFEX_KERNEL double choose(bool condition, double a, double b)
-{
-    const uint64_t mask = uint64_t(0) - static_cast<uint64_t>(condition);
-    uint64_t aBits, bBits;
-    std::memcpy(&aBits, &a, sizeof a);
-    std::memcpy(&bBits, &b, sizeof b);
-    const uint64_t bits = (aBits & mask) | (bBits & ~mask);
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
-double wrapPhase(double radians)
-{
-    return kTwoPi * fractionalCycles(radians / kTwoPi);
-}
-
-// Below the limit partials keep their harmonic relation; above it the spectrum is shifted by a
-// constant, continuous at the limit.
-double mapFrequency(double f, const MapperSettings& s)
-{
-    const double ratio = s.pitchRatio;
-    const double limit = s.ratioLimit;
-    return f <= limit ? f * ratio : f + (ratio - 1.0) * limit;
 }
 
 // atan2 within 1e-5 radians (Abramowitz and Stegun 4.4.49 on [0, 1], with the octant folded in):
@@ -127,13 +85,13 @@ void PartialMap::setup(size_t binCount, size_t fftSize, const std::vector<float>
     const size_t maxRegions = binCount / 2 + 2;
     regions_.assign(maxRegions, PartialRegion {});
     previous_.assign(maxRegions, PartialRegion {});
-    sources_.assign(maxRegions, 0.0f);
+    sourceBins_.assign(maxRegions, 0.0f);
     phaseSteps_.assign(maxRegions, 0.0f);
     onsets_.assign(maxRegions, 0);
     previousPhases_.assign(maxRegions, 0.0);
     shifts_.assign(maxRegions, 0.0f);
     phases_.assign(maxRegions, 0.0);
-    doubtful_.assign(maxRegions, 0);
+    placementScratch_.assign(maxRegions, 0);
     turns_.assign(maxRegions, {});
     wideKernels_ = processorHasWideKernels();
     envelope_.setup(maxRegions);
@@ -401,67 +359,8 @@ void PartialMap::findOnsets(const SpectrumPair* spectra, size_t count)
     }
 }
 
-namespace {
-
-// The frame's regions side by side, for placeRegionsTogether.
-struct RegionColumns {
-    const float* sources;
-    const float* phaseSteps;
-    const uint64_t* onsets;
-    const double* previousPhases;
-    float* shifts;
-    double* phases;
-    // Where a rounding left the range of nearestSmallInteger (never for sensible input): the
-    // region is placed again one by one.
-    uint64_t* doubtful;
-};
-
-// placeRegion for every region, in the same operations; a loop that vectorises.
-MIRRAFEX_KERNEL void placeRegionsTogether(
-    const RegionColumns& c, size_t count, double size, double outputAdvance, double ratio, double limit)
-{
-    const float* __restrict sources = c.sources;
-    const float* __restrict phaseSteps = c.phaseSteps;
-    const uint64_t* __restrict onsets = c.onsets;
-    const double* __restrict previousPhases = c.previousPhases;
-    float* __restrict shifts = c.shifts;
-    double* __restrict phases = c.phases;
-    uint64_t* __restrict doubtful = c.doubtful;
-    for (size_t r = 0; r < count; ++r) {
-        const double source = static_cast<double>(sources[r]);
-        const double f = (source + 0.5) / size;
-        const double mapped = choose(f <= limit, f * ratio, f + (ratio - 1.0) * limit);
-        const float shift = static_cast<float>(size * mapped - 0.5 - source);
-        const double cycles = (mapped - f) * outputAdvance;
-        const double advance = kTwoPi * (cycles - nearestSmallInteger(cycles));
-        const double onsetPhase = static_cast<double>(shift) * static_cast<double>(phaseSteps[r]);
-        const double heldPhase = previousPhases[r] + advance;
-        const double turns = choose(onsets[r] != 0, onsetPhase, heldPhase) / kTwoPi;
-        shifts[r] = shift;
-        phases[r] = kTwoPi * (turns - nearestSmallInteger(turns));
-        doubtful[r] = static_cast<uint64_t>(!inRoundingRange(cycles) | !inRoundingRange(turns));
-    }
-}
-
-} // namespace
-
-// Each region moves from its partial's frequency to the mapped one. Its turn continues the turn of
-// the region that held the peak in the previous frame, advanced by the difference between the
-// output and input phase advance, so the output phase of the partial grows by exactly the mapped
-// frequency times the frames' distance.
-void PartialMap::placeRegion(
-    PartialRegion& region, double previousPhase, FrameTiming timing, const MapperSettings& settings) const
-{
-    const double size = static_cast<double>(fftSize_);
-    const double f = (static_cast<double>(region.sourceBin) + 0.5) / size;
-    const double mapped = mapFrequency(f, settings);
-    region.shift = static_cast<float>(size * mapped - 0.5 - static_cast<double>(region.sourceBin));
-    const double advance = kTwoPi * fractionalCycles((mapped - f) * static_cast<double>(timing.outputAdvance));
-    region.phase = region.onset ? wrapPhase(static_cast<double>(region.shift) * region.phaseStep)
-                                : wrapPhase(previousPhase + advance);
-}
-
-// placeRegion for every region, the arithmetic in one vectorised loop over their columns.
+// Each region moves from its partial's frequency to the mapped one and turns to continue the
+// region that held its peak in the previous frame (see placeRegion).
 void PartialMap::turnRegions(FrameTiming timing, const MapperSettings& settings)
 {
     size_t held = 0; // the previous region that holds the peak; peaks ascend
@@ -470,27 +369,18 @@ void PartialMap::turnRegions(FrameTiming timing, const MapperSettings& settings)
         while (held + 1 < previousCount_ && previous_[held + 1].firstBin <= region.peakBin)
             ++held;
         previousPhases_[r] = previousCount_ > 0 ? previous_[held].phase : 0.0;
-        sources_[r] = region.sourceBin;
+        sourceBins_[r] = region.sourceBin;
         phaseSteps_[r] = region.phaseStep;
         onsets_[r] = static_cast<uint64_t>(region.onset);
     }
-    const RegionColumns columns {sources_.data(), phaseSteps_.data(), onsets_.data(), previousPhases_.data(),
-        shifts_.data(), phases_.data(), doubtful_.data()};
-    const size_t count = count_;
-    const double size = static_cast<double>(fftSize_);
-    const double outputAdvance = static_cast<double>(timing.outputAdvance);
-    const double ratio = settings.pitchRatio;
-    const double limit = settings.ratioLimit;
-    runLoops(wideKernels_,
-        [&]() MIRRAFEX_LOOPS { placeRegionsTogether(columns, count, size, outputAdvance, ratio, limit); });
+    const PlacementFrame frame {static_cast<double>(fftSize_), static_cast<double>(timing.outputAdvance),
+        static_cast<double>(settings.pitchRatio), static_cast<double>(settings.ratioLimit)};
+    mirrafex::placeRegions({sourceBins_.data(), phaseSteps_.data(), onsets_.data(), previousPhases_.data(),
+                               shifts_.data(), phases_.data(), placementScratch_.data()},
+        count_, frame, wideKernels_);
     for (size_t r = 0; r < count_; ++r) {
-        PartialRegion& region = regions_[r];
-        region.shift = shifts_[r];
-        region.phase = phases_[r];
-        if (doubtful_[r]) {
-            placeRegion(region, previousPhases_[r], timing, settings);
-            phases_[r] = region.phase;
-        }
+        regions_[r].shift = shifts_[r];
+        regions_[r].phase = phases_[r];
     }
     // The double cos and sin rounded to float: the float versions of the Linux and Windows C
     // runtimes differ in the last bit, and the two builds must render the same samples.

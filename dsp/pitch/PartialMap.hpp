@@ -123,8 +123,6 @@ private:
     void markSteadyPeaks();
     void findOnsets(const SpectrumPair* spectra, size_t count);
     void turnRegions(FrameTiming timing, const MapperSettings& settings);
-    void placeRegion(
-        PartialRegion& region, double previousPhase, FrameTiming timing, const MapperSettings& settings) const;
     void correctFormants(const MapperSettings& settings);
     void tabulateBinAdvance(float advance);
 
@@ -144,13 +142,13 @@ private:
     size_t previousCount_ = 0;
     // The regions' inputs to their placement and turn, and its results, side by side for the
     // vectorised loops.
-    std::vector<float> sources_;
+    std::vector<float> sourceBins_;
     std::vector<float> phaseSteps_;
     std::vector<uint64_t> onsets_;
     std::vector<double> previousPhases_;
     std::vector<float> shifts_;
     std::vector<double> phases_;
-    std::vector<uint64_t> doubtful_;
+    std::vector<uint64_t> placementScratch_;
     std::vector<std::complex<float>> turns_;
     bool wideKernels_ = false;
     // Peaks the last analysis found (count_ is 1 for the identity map).
