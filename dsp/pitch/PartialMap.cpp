@@ -78,6 +78,8 @@ void PartialMap::setup(size_t binCount, size_t fftSize, const std::vector<float>
     fftSize_ = fftSize;
     energy_.assign(binCount, 0.0f);
     previousEnergy_.assign(binCount, 0.0f);
+    peakMarks_.assign(binCount, 0);
+    peakBins_.assign(binCount + 1, 0);
     mover_.setup(binCount);
     binAdvance_.assign(binCount, {});
     binAdvanceFor_ = -1.0f;
@@ -216,21 +218,27 @@ void PartialMap::sumEnergies(const SpectrumPair* spectra, size_t count)
 
 // A peak is a bin louder than the one below it and at least as loud as the one above; bins
 // outside the spectrum count as silent.
-// Written without branches: on noisy spectra whether a bin is a peak is close to a coin toss.
+// Written without branches on the data (on noisy spectra whether a bin is a peak is close to a coin
+// toss): every bin is marked in a loop that vectorises, and the marked bins are then gathered.
 void PartialMap::findPeaks()
 {
     const float* e = energy_.data();
+    uint32_t* isPeak = peakMarks_.data();
     const size_t last = binCount_ - 1;
-    size_t count = 0;
-    auto consider = [&](size_t b, float below, float above) {
-        regions_[count].peakBin = static_cast<uint32_t>(b);
-        count += static_cast<size_t>((e[b] > below) & (e[b] >= above));
-    };
-    consider(0, 0.0f, binCount_ > 1 ? e[1] : 0.0f);
+    auto mark = [](float at, float below, float above) { return static_cast<uint32_t>((at > below) & (at >= above)); };
+    isPeak[0] = mark(e[0], 0.0f, binCount_ > 1 ? e[1] : 0.0f);
     for (size_t b = 1; b < last; ++b)
-        consider(b, e[b - 1], e[b + 1]);
+        isPeak[b] = mark(e[b], e[b - 1], e[b + 1]);
     if (last > 0)
-        consider(last, e[last - 1], 0.0f);
+        isPeak[last] = mark(e[last], e[last - 1], 0.0f);
+    uint32_t* peaks = peakBins_.data();
+    size_t count = 0;
+    for (size_t b = 0; b < binCount_; ++b) {
+        peaks[count] = static_cast<uint32_t>(b);
+        count += isPeak[b];
+    }
+    for (size_t r = 0; r < count; ++r)
+        regions_[r].peakBin = peaks[r];
     count_ = count;
 }
 

@@ -131,6 +131,9 @@ private:
     bool identity_ = true;
     std::vector<float> energy_;
     std::vector<float> previousEnergy_;
+    // Whether each bin is a peak (0 or 1), and the peaks' bins.
+    std::vector<uint32_t> peakMarks_;
+    std::vector<uint32_t> peakBins_;
     WindowLobe lobe_;
     RegionMover mover_;
     // e^(-i 2 pi f(b) d): turns back the advance of each bin's centre over d = binAdvanceFor_.
