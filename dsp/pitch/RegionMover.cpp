@@ -29,8 +29,17 @@ inline float ceiling(float x)
     return truncated < x ? truncated + 1.0f : truncated;
 }
 
-// to[k] += near * from[k - 1] + far * from[k] for k = 1 .. n - 1, each product and sum as mul()
-// and operator+ give it (the two inputs of a pair in one vector where the compiler has them).
+// to[k] += near * s(k - 1) + far * s(k) for k = 0 .. n, where s(k) is from[k] for k < n and a zero
+// outside, each product and sum as mul() and operator+ give it: the zeros take part in the
+// products as they stand. Two bins to a vector where the compiler has them.
+void addMovedScalar(Complex near, Complex far, const Complex* from, Complex* to, long n)
+{
+    to[0] += mul(near, Complex {}) + mul(far, from[0]);
+    for (long k = 1; k < n; ++k)
+        to[k] += mul(near, from[k - 1]) + mul(far, from[k]);
+    to[n] += mul(near, from[n - 1]) + mul(far, Complex {});
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 typedef float Float4 __attribute__((vector_size(16)));
 
@@ -41,40 +50,58 @@ inline Float4 loadPair(const Complex* p)
     return v;
 }
 
-inline Float4 swapParts(Float4 v)
+inline void storePair(Complex* p, Float4 v)
+{
+    std::memcpy(reinterpret_cast<float*>(p), &v, sizeof v);
+}
+
+// Lanes a b of the first vector and c d of the second, picked by index (0-3 the first, 4-7 the
+// second).
+template <int A, int B, int C, int D> inline Float4 pick(Float4 x, Float4 y)
 {
 #if defined(__clang__)
-    return __builtin_shufflevector(v, v, 1, 0, 3, 2);
+    return __builtin_shufflevector(x, y, A, B, C, D);
 #else
     typedef int Int4 __attribute__((vector_size(16)));
-    return __builtin_shuffle(v, Int4 {1, 0, 3, 2});
+    return __builtin_shuffle(x, y, Int4 {A, B, C, D});
 #endif
 }
 
-void addMovedPairs(Complex near, Complex far, const Complex* from, Complex* to, long n)
+void addMoved(Complex near, Complex far, const Complex* from, Complex* to, long n)
 {
+    if (n < 2) {
+        addMovedScalar(near, far, from, to, n);
+        return;
+    }
     // (a + ib)(c + id) = (ac - bd) + i(ad + bc): the real part's subtraction is the addition of
     // the negated product, and -b times d is exactly -(bd).
     const Float4 nearRe = {near.real(), near.real(), near.real(), near.real()};
     const Float4 nearIm = {-near.imag(), near.imag(), -near.imag(), near.imag()};
     const Float4 farRe = {far.real(), far.real(), far.real(), far.real()};
     const Float4 farIm = {-far.imag(), far.imag(), -far.imag(), far.imag()};
-    long k = 1;
-    for (; k + 1 < n; k += 2) {
+    const Float4 zero = {};
+    // Bins k and k + 1 from s(k - 1) s(k) and s(k) s(k + 1).
+    auto addPair = [&](long k, Float4 below, Float4 at) {
+        const Float4 sum = (nearRe * below + nearIm * pick<1, 0, 3, 2>(below, below))
+            + (farRe * at + farIm * pick<1, 0, 3, 2>(at, at));
+        storePair(to + k, loadPair(to + k) + sum);
+    };
+    const Float4 first = loadPair(from);
+    addPair(0, pick<0, 1, 4, 5>(zero, first), first);
+    long k = 2;
+    for (; k + 1 < n; k += 2)
+        addPair(k, loadPair(from + k - 1), loadPair(from + k));
+    if (k == n - 1) {
         const Float4 below = loadPair(from + k - 1);
-        const Float4 at = loadPair(from + k);
-        const Float4 sum = (nearRe * below + nearIm * swapParts(below)) + (farRe * at + farIm * swapParts(at));
-        const Float4 result = loadPair(to + k) + sum;
-        std::memcpy(reinterpret_cast<float*>(to + k), &result, sizeof result);
+        addPair(k, below, pick<2, 3, 4, 5>(below, zero));
+    } else {
+        to[n] += mul(near, from[n - 1]) + mul(far, Complex {});
     }
-    for (; k < n; ++k)
-        to[k] += mul(near, from[k - 1]) + mul(far, from[k]);
 }
 #else
-void addMovedPairs(Complex near, Complex far, const Complex* from, Complex* to, long n)
+void addMoved(Complex near, Complex far, const Complex* from, Complex* to, long n)
 {
-    for (long k = 1; k < n; ++k)
-        to[k] += mul(near, from[k - 1]) + mul(far, from[k]);
+    addMovedScalar(near, far, from, to, n);
 }
 #endif
 
@@ -162,12 +189,7 @@ void RegionMover::moveRegion(size_t r, const Complex* input, Complex* output)
     // Most regions have no spill and land whole within the spectrum: they are read straight from
     // the input, the zeros on either side written into the first and last products as they stand.
     if (!region.steady && own - 1 + whole >= 0 && ownLast + 1 + whole <= bins) {
-        const Complex* from = input + own;
-        Complex* to = output + own - 1 + whole;
-        const long n = ownLast + 1 - own;
-        to[0] += mul(near, Complex {}) + mul(far, from[0]);
-        addMovedPairs(near, far, from, to, n);
-        to[n] += mul(near, from[n - 1]) + mul(far, Complex {});
+        addMoved(near, far, input + own, output + own - 1 + whole, ownLast + 1 - own);
         return;
     }
     const LobeSpill spill = spillOf(region, *lobe_, spillInput_, bins);
