@@ -159,6 +159,8 @@ void RegionMover::takeLobesApart(const Complex* input)
     std::copy(input, input + binCount_, work_.begin());
     const long bins = static_cast<long>(binCount_);
     for (size_t r = 0; r < count_; ++r) {
+        if (!regions_[r].steady)
+            continue;
         const LobeSpill spill = spillOf(regions_[r], *lobe_, input, bins);
         const long first = regions_[r].firstBin;
         const long last = (r + 1 < count_ ? static_cast<long>(regions_[r + 1].firstBin) : bins) - 1;
