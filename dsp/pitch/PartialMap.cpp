@@ -325,14 +325,26 @@ void PartialMap::markSteadyPeaks()
         const float peakAmplitude = std::sqrt(energy_[static_cast<size_t>(k)]);
         float error = 0.0f, expected = 0.0f;
         int neighbours = 0;
-        for (long b = std::max(0L, k - kReach); b <= std::min(static_cast<long>(binCount_) - 1, k + kReach); ++b) {
-            if (b == k)
-                continue;
+        auto compare = [&](long b) {
             const float predicted = lobe_.shape(static_cast<float>(b) - region.sourceBin) / atPeak;
             const float measured = std::sqrt(energy_[static_cast<size_t>(b)]) / peakAmplitude;
             error += (measured - predicted) * (measured - predicted);
             expected += predicted * predicted;
             ++neighbours;
+        };
+        const long lastBin = static_cast<long>(binCount_) - 1;
+        if (k >= kReach && k + kReach <= lastBin) {
+            // Away from the ends, the loop below written out.
+            static_assert(kReach == 2, "the neighbours written out");
+            compare(k - 2);
+            compare(k - 1);
+            compare(k + 1);
+            compare(k + 2);
+        } else {
+            for (long b = std::max(0L, k - kReach); b <= std::min(lastBin, k + kReach); ++b) {
+                if (b != k)
+                    compare(b);
+            }
         }
         region.steady = atPeak > 0.0f && neighbours >= 2 && error < kTolerance * expected;
     }
