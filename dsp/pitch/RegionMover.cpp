@@ -190,10 +190,19 @@ void RegionMover::moveRegion(size_t r, const Complex* input, Complex* output)
     const Complex far = region.turn * fraction;
     // Most regions have no spill and land whole within the spectrum: they are read straight from
     // the input, the zeros on either side written into the first and last products as they stand.
-    if (!region.steady && own - 1 + whole >= 0 && ownLast + 1 + whole <= bins) {
+    if (!region.steady && own - 1 + whole >= 0 && ownLast + 1 + whole <= bins)
         addMoved(near, far, input + own, output + own - 1 + whole, ownLast + 1 - own);
-        return;
-    }
+    else
+        moveThroughLine(region, ownLast, whole, near, far, input, output);
+}
+
+// The general move: the region's bins, with its lobe's spill, copied into the line between two
+// zeros, and bins that leave the spectrum folded back or dropped.
+void RegionMover::moveThroughLine(const PartialRegion& region, long ownLast, long whole, Complex near, Complex far,
+    const Complex* input, Complex* output)
+{
+    const long bins = static_cast<long>(binCount_);
+    const long own = region.firstBin;
     const LobeSpill spill = spillOf(region, *lobe_, spillInput_, bins);
     const long first = spill.last >= spill.first ? std::min(own, spill.first) : own;
     const long last = std::max(ownLast, spill.last);

@@ -25,6 +25,8 @@ public:
 private:
     void takeLobesApart(const std::complex<float>* input);
     void moveRegion(size_t r, const std::complex<float>* input, std::complex<float>* output);
+    void moveThroughLine(const PartialRegion& region, long ownLast, long whole, std::complex<float> near,
+        std::complex<float> far, const std::complex<float>* input, std::complex<float>* output);
 
     size_t binCount_ = 0;
     const PartialRegion* regions_ = nullptr;
