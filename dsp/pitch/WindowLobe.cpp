@@ -37,7 +37,8 @@ void WindowLobe::setup(const std::vector<float>& window, size_t peak, size_t fft
         table_.push_back(value);
     }
     table_.push_back(0.0f);
-    halfWidth_ = static_cast<float>(table_.size() - 1) / kStepsPerBin;
+    lastStep_ = static_cast<float>(table_.size() - 1);
+    halfWidth_ = lastStep_ / kStepsPerBin;
 }
 
 } // namespace mirrafex

@@ -18,10 +18,12 @@ public:
     float shape(float u) const
     {
         const float x = std::fabs(u) * kStepsPerBin;
-        if (!(x < static_cast<float>(table_.size() - 1)))
+        if (!(x < lastStep_))
             return 0.0f;
-        const size_t i = static_cast<size_t>(x);
-        const float r = x - static_cast<float>(i);
+        // Signed conversions: those of unsigned 64-bit integers take several instructions.
+        const long step = static_cast<long>(x);
+        const size_t i = static_cast<size_t>(step);
+        const float r = x - static_cast<float>(step);
         return table_[i] + (table_[i + 1] - table_[i]) * r;
     }
     // Bins from the centre to the first zero.
@@ -31,6 +33,8 @@ public:
 private:
     static constexpr float kStepsPerBin = 32.0f;
     std::vector<float> table_;
+    // The table's last index, where the lobe has reached zero.
+    float lastStep_ = 0.0f;
     float halfWidth_ = 0.0f;
 };
 
