@@ -398,15 +398,14 @@ void PartialMap::turnRegions(FrameTiming timing, const MapperSettings& settings)
     mirrafex::placeRegions({sourceBins_.data(), phaseSteps_.data(), onsets_.data(), previousPhases_.data(),
                                shifts_.data(), phases_.data(), placementScratch_.data()},
         count_, frame, wideKernels_);
-    for (size_t r = 0; r < count_; ++r) {
-        regions_[r].shift = shifts_[r];
-        regions_[r].phase = phases_[r];
-    }
     // The double cos and sin rounded to float: the float versions of the Linux and Windows C
     // runtimes differ in the last bit, and the two builds must render the same samples.
     unitTurns(phases_.data(), turns_.data(), count_, wideKernels_);
-    for (size_t r = 0; r < count_; ++r)
+    for (size_t r = 0; r < count_; ++r) {
+        regions_[r].shift = shifts_[r];
+        regions_[r].phase = phases_[r];
         regions_[r].turn = turns_[r];
+    }
 }
 
 // Each region is scaled by the envelope at the frequency its content should carry (its destination
