@@ -79,7 +79,7 @@ MIRRAFEX_KERNEL void placeTogether(const float* __restrict sourceBins, const flo
         const double turns = choose(onsets[r] != 0, onsetPhase, heldPhase) / kTwoPi;
         shifts[r] = shift;
         phases[r] = kTwoPi * (turns - nearestSmallInteger(turns));
-        doubtful[r] = static_cast<uint64_t>(!inRoundingRange(cycles) | !inRoundingRange(turns));
+        doubtful[r] = static_cast<uint64_t>(!inRoundingRange(cycles)) | static_cast<uint64_t>(!inRoundingRange(turns));
     }
 }
 
