@@ -13,8 +13,8 @@ namespace mirrafex {
 namespace {
 
 using test::HostCall;
+using test::kHeaderY;
 
-constexpr float kHeaderY = 33.5f;
 constexpr float kSetAX = 461.0f;
 constexpr float kSetBX = 491.0f;
 constexpr float kCopyX = 530.0f;

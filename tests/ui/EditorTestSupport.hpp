@@ -23,6 +23,14 @@
 
 namespace mirrafex::test {
 
+// Design positions of controls the tests click (the window is at the design size unless a test
+// resizes it), written down from the picture rather than taken from the layout table.
+inline constexpr float kPanelX[3] = {160.0f, 450.0f, 740.0f}; // Side L, Mid, Side R
+inline constexpr float kHeaderY = 33.5f;
+inline constexpr float kMixY = 296.0f;
+inline constexpr float kEffectKnobY = 462.0f;
+inline constexpr unsigned kNoModifiers = 0;
+
 // A parameter's index by its preset key ("side_l_vol").
 inline int key(const char* name)
 {

@@ -19,21 +19,20 @@ namespace mirrafex {
 namespace {
 
 using test::HostCall;
+using test::kEffectKnobY;
+using test::kMixY;
+using test::kNoModifiers;
+using test::kPanelX;
 
 constexpr int kSideL = 0;
 constexpr int kMid = 1;
 constexpr int kSideR = 2;
-constexpr unsigned kNoModifiers = 0;
 
-// Design positions of the controls (the window is at the design size unless a test resizes it).
-constexpr float kMixY = 296.0f;
-constexpr float kEffectKnobY = 462.0f;
 constexpr float kSelectorY = 189.0f;
 constexpr float kVolumeY = 584.0f;
 constexpr float kEffectValueY = 508.0f; // the value texts under the knobs
 constexpr float kMixValueY = 366.0f;
 constexpr float kVolumeValueY = 593.0f;
-const float kPanelX[3] = {160.0f, 450.0f, 740.0f};
 
 float volumeX(int channel)
 {

@@ -17,12 +17,12 @@ namespace mirrafex {
 namespace {
 
 using test::HostCall;
+using test::kEffectKnobY;
+using test::kHeaderY;
+using test::kMixY;
+using test::kNoModifiers;
+using test::kPanelX;
 
-constexpr unsigned kNone = 0;
-const float kPanelX[3] = {160.0f, 450.0f, 740.0f};
-constexpr float kMixY = 296.0f;
-constexpr float kEffectKnobY = 462.0f;
-constexpr float kHeaderY = 33.5f;
 constexpr float kUndoX = 395.0f;
 constexpr float kRedoX = 423.0f;
 
@@ -38,7 +38,7 @@ protected:
     {
         input.mouseButton(kPrimaryButton, true, x, y);
         for (int i = 1; i <= 5; ++i)
-            input.motion(x, y - distance * i / 5, kNone);
+            input.motion(x, y - distance * i / 5, kNoModifiers);
         input.mouseButton(kPrimaryButton, false, x, y - distance);
         window.advanceMilliseconds(1000);
     }
@@ -54,7 +54,7 @@ protected:
     void wheel(float x, float y, int steps)
     {
         for (int i = 0; i < steps; ++i) {
-            input.scroll(x, y, 0.0f, 1.0f, kNone);
+            input.scroll(x, y, 0.0f, 1.0f, kNoModifiers);
             window.advanceMilliseconds(50);
         }
     }
@@ -102,7 +102,7 @@ TEST_F(UndoTest, EveryGestureIsOneStepThatUndoRevertsAndRedoRepeats)
                 doubleClick(kPanelX[0], 508.0f); // RESO's value text
                 for (const char c : std::string("55"))
                     input.character(static_cast<uint32_t>(c), nullptr);
-                pressKeys(kKeyEnterCode, kNone);
+                pressKeys(kKeyEnterCode, kNoModifiers);
             }},
         {"run of wheel steps on one knob", [&] { wheel(volumeX, 584.0f, 6); }},
         {"effect picked from the list",
@@ -179,7 +179,7 @@ TEST_F(UndoTest, KeysAndButtons)
     given("side_l_type", kEffectFilter);
     click(828.0f, 72.0f); // auto gain off
     click(828.0f, 72.0f); // and on again
-    EXPECT_FALSE(pressKeys('z', kNone)) << "no Control: for the host";
+    EXPECT_FALSE(pressKeys('z', kNoModifiers)) << "no Control: for the host";
     EXPECT_FALSE(pressKeys('x', kControlModifier));
     EXPECT_TRUE(pressKeys('Z', kControlModifier)) << "either case";
     EXPECT_EQ(value("auto_gain"), 0.0f);
@@ -205,7 +205,7 @@ TEST_F(UndoTest, NothingIsUndoneInTheMiddleOfADrag)
     given("side_l_type", kEffectFilter);
     click(828.0f, 72.0f);
     input.mouseButton(kPrimaryButton, true, kPanelX[0], kEffectKnobY);
-    input.motion(kPanelX[0], kEffectKnobY - 20.0f, kNone);
+    input.motion(kPanelX[0], kEffectKnobY - 20.0f, kNoModifiers);
     EXPECT_TRUE(pressKeys('z', kControlModifier));
     EXPECT_EQ(value("auto_gain"), 0.0f) << "the earlier step stays while a gesture is open";
     input.mouseButton(kPrimaryButton, false, kPanelX[0], kEffectKnobY - 20.0f);
@@ -218,7 +218,7 @@ TEST_F(UndoTest, APressAfterALostReleaseClosesTheDrag)
 {
     given("side_l_type", kEffectFilter);
     input.mouseButton(kPrimaryButton, true, kPanelX[0], kEffectKnobY);
-    input.motion(kPanelX[0], kEffectKnobY - 20.0f, kNone);
+    input.motion(kPanelX[0], kEffectKnobY - 20.0f, kNoModifiers);
     host.clear();
     click(828.0f, 72.0f);
     EXPECT_EQ(host.calls.front(), (HostCall {HostCall::kEnd, key("side_l_filter_reso"), 0.0f}));
